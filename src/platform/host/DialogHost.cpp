@@ -1,0 +1,128 @@
+#include "DialogHost.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+QtDialogHost g_realHost;
+DialogHost *g_host = nullptr;
+
+QWidget *activeParent()
+{
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+DialogHost &dialogHost()
+{
+    return g_host ? *g_host : g_realHost;
+}
+
+void setDialogHost(DialogHost *host)
+{
+    g_host = host;
+}
+
+QString toQtFileFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        out << parts[i] + QStringLiteral(" (") + patterns + u')';
+    }
+    if (parts.size() % 2 == 1 && !parts.last().isEmpty())
+        out << parts.last();
+    return out.join(QStringLiteral(";;"));
+}
+
+void QtDialogHost::message(const QString &caption, const QString &text, Icon icon)
+{
+    QMessageBox box(icon == Icon::Error ? QMessageBox::Critical
+                    : icon == Icon::Information ? QMessageBox::Information
+                                                : QMessageBox::NoIcon,
+                    caption, text, QMessageBox::NoButton, activeParent());
+    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+bool QtDialogHost::question(const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, activeParent());
+    QPushButton *yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+bool QtDialogHost::inputText(const QString &caption, const QString &prompt, QString *value, QChar mask,
+                             int maxLength)
+{
+    // Laid out by hand: label at (20, 20) up to 260 wide, the edit 10 below,
+    // the two 80 x 30 buttons 15 below that, 20 of margin at the bottom.
+    QDialog dialog(activeParent());
+    dialog.setWindowTitle(caption);
+    dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto *label = new QLabel(prompt, &dialog);
+    label->setWordWrap(true);
+    label->setFixedWidth(260);
+    label->adjustSize();
+    label->move(20, 20);
+    auto *edit = new QLineEdit(&dialog);
+    edit->setObjectName(QStringLiteral("edtInput"));
+    edit->setGeometry(20, label->geometry().bottom() + 1 + 10, 260, edit->sizeHint().height());
+    if (!mask.isNull()) {
+        edit->setEchoMode(QLineEdit::Password);
+    }
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    edit->setText(*value);
+    edit->selectAll();
+    const int buttonsTop = edit->geometry().bottom() + 1 + 15;
+    auto *ok = new QPushButton(QStringLiteral("确定"), &dialog);
+    ok->setGeometry(60, buttonsTop, 80, 30);
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("取消"), &dialog);
+    cancel->setGeometry(160, buttonsTop, 80, 30);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    dialog.setFixedSize(300, buttonsTop + 30 + 20);
+    if (QScreen *screen = dialog.screen())
+        dialog.move(screen->geometry().center() - dialog.rect().center());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *value = edit->text();
+    return true;
+}
+
+QString QtDialogHost::openFileName(const QString &caption, const QString &directory, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(activeParent(), caption, directory, toQtFileFilter(filter));
+}
+
+QString QtDialogHost::saveFileName(const QString &caption, const QString &proposedPath, const QString &filter)
+{
+    // The callers ask their own overwrite questions, with their own words.
+    return QFileDialog::getSaveFileName(activeParent(), caption, proposedPath, toQtFileFilter(filter), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+bool QtDialogHost::printDialog(QPrinter *printer)
+{
+    QPrintDialog dialog(printer, activeParent());
+    return dialog.exec() == QDialog::Accepted;
+}
