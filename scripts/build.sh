@@ -10,8 +10,11 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-if [ ! -f "$build/CMakeCache.txt" ]; then
+# Configure on the first build, and again whenever extra cache settings are
+# given (ORVANE_CMAKE_ARGS="-DORVANE_WERROR=ON" for instance).
+if [ ! -f "$build/CMakeCache.txt" ] || [ -n "${ORVANE_CMAKE_ARGS:-}" ]; then
+  # shellcheck disable=SC2086
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${ORVANE_BUILD_TYPE:-RelWithDebInfo}" \
-    "${launcher[@]}" ${ORVANE_CMAKE_ARGS:-}
+    "${launcher[@]}" ${ORVANE_CMAKE_ARGS:-} >/dev/null
 fi
 cmake --build "$build" "$@"

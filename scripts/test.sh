@@ -6,9 +6,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORVANE_BUILD_DIR:-$root/build}"
 
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" >/dev/null || "$root/scripts/build.sh"
-cmake "$build" -DORVANE_WERROR=ON >/dev/null
-"$root/scripts/build.sh"
+ORVANE_CMAKE_ARGS="-DORVANE_WERROR=ON" "$root/scripts/build.sh"
 
 export QT_QPA_PLATFORM=offscreen
 runtime_dir="$(mktemp -d)"
