@@ -108,6 +108,8 @@ extern TDm1 *Dm1;
 QStringList clearAllStatements();
 // The full permission string of the default administrator: 268 "1".
 QString fullPermissionString();
+// Copies the template folder defzt (files and sub-folders) into target.
+bool copyTemplateFolder(const QString &target);
 // Fills XtszInfo from the first row of an xtsz result (YxDk stays as it is);
 // false, and XtszInfo untouched, when the result has no row.
 bool LoadXtszFromPacket(const DataPacket &xtsz);

@@ -1,0 +1,176 @@
+#include "ScriptedDialogHost.h"
+#include "TestEnvironment.h"
+#include "data/GuanLiMiMa.h"
+#include "data/My_Classes.h"
+#include "data/My_WenBenCuLi.h"
+#include "data/SuJuMuKuai.h"
+
+#include <QDir>
+#include <QTest>
+
+class TestZangTao : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void passwordHash();
+    void verifyComparesExactly();
+    void verifyNeedsExactlyOneRow();
+    void changePassword();
+    void createAccountSet();
+    void createRefusesNamesAndFoldersInOtherCase_data();
+    void createRefusesNamesAndFoldersInOtherCase();
+    void deleteAccountSet();
+
+private:
+    void answerDialog(const QString &name, const QString &folder, const QString &remark = QString());
+    int listCount();
+    TestEnvironment *m_env = nullptr;
+    ScriptedDialogHost *m_host = nullptr;
+};
+
+void TestZangTao::init()
+{
+    m_host = new ScriptedDialogHost;
+    m_env = new TestEnvironment;
+    QVERIFY(m_env->isValid());
+    QVERIFY(Dm1->ConToZangTaoLieBiao());
+}
+
+void TestZangTao::cleanup()
+{
+    delete m_env;
+    delete m_host;
+}
+
+void TestZangTao::answerDialog(const QString &name, const QString &folder, const QString &remark)
+{
+    Dm1->ZangTaoXinXiDialog = [=](QString *n, QString *f, QString *r) {
+        *n = name;
+        *f = folder;
+        *r = remark;
+        return true;
+    };
+}
+
+int TestZangTao::listCount()
+{
+    DataPacket p;
+    Dm1->SqlConZangTaoLieBiao.query(QStringLiteral("select count(*) from ztlb"), &p);
+    return int(p.rows.value(0).value(0).toLongLong());
+}
+
+void TestZangTao::passwordHash()
+{
+    const QString stored = hashGuanLiMiMa(QStringLiteral("888"));
+    QVERIFY(stored.startsWith(QStringLiteral("sha256$")));
+    QVERIFY(!stored.contains(QStringLiteral("888")));
+    QVERIFY(guanLiMiMaMatches(QStringLiteral("888"), stored));
+    QVERIFY(!guanLiMiMaMatches(QStringLiteral(" 888"), stored));
+    QVERIFY(!guanLiMiMaMatches(QStringLiteral("888"), QStringLiteral("888")));
+    QVERIFY(hashGuanLiMiMa(QStringLiteral("888")) != stored); // salted
+}
+
+void TestZangTao::verifyComparesExactly()
+{
+    m_host->inputs << QStringLiteral("888");
+    QVERIFY(Dm1->ZangTaoGuanLiMiMaYanZen());
+    QCOMPARE(m_host->lastMask, QChar(u'*'));
+    QVERIFY(m_host->prompts().last().contains(QStringLiteral("888")));
+    m_host->inputs << QStringLiteral(" 888");
+    QVERIFY(!Dm1->ZangTaoGuanLiMiMaYanZen());
+    QCOMPARE(m_host->lastMessage(), QStringLiteral("输入密码错误！"));
+    m_host->clear();
+    m_host->inputs << std::nullopt;
+    QVERIFY(!Dm1->ZangTaoGuanLiMiMaYanZen());
+    QVERIFY(m_host->messages().isEmpty());
+}
+
+void TestZangTao::verifyNeedsExactlyOneRow()
+{
+    FbError e;
+    QVERIFY(Dm1->SqlConZangTaoLieBiao.execute(QStringLiteral("insert into ztglmm (mm) values ('%1')")
+                                                  .arg(hashGuanLiMiMa(QStringLiteral("888"))),
+                                              &e));
+    m_host->inputs << QStringLiteral("888");
+    QVERIFY(!Dm1->ZangTaoGuanLiMiMaYanZen());
+}
+
+void TestZangTao::changePassword()
+{
+    // A new password typed with blanks is stored trimmed.
+    m_host->inputs << QStringLiteral("888") << QStringLiteral("  abc ") << QStringLiteral("abc");
+    QVERIFY(Dm1->dmXiuGaiGuanLiMiMa());
+    QCOMPARE(m_host->lastMessage(), QStringLiteral("密码修改成功！"));
+    m_host->inputs << QStringLiteral("abc");
+    QVERIFY(Dm1->ZangTaoGuanLiMiMaYanZen());
+    m_host->inputs << QStringLiteral("abc") << QStringLiteral("x") << QStringLiteral("y");
+    QVERIFY(!Dm1->dmXiuGaiGuanLiMiMa());
+    QCOMPARE(m_host->lastMessage(), QStringLiteral("您两次输入的密码不一致!"));
+    // An empty new password is accepted.
+    m_host->inputs << QStringLiteral("abc") << QString() << QString() << QString();
+    QVERIFY(Dm1->dmXiuGaiGuanLiMiMa());
+    QVERIFY(Dm1->ZangTaoGuanLiMiMaYanZen());
+}
+
+void TestZangTao::createAccountSet()
+{
+    answerDialog(QStringLiteral("新账套"), QStringLiteral("zt2"), QStringLiteral("O'Brien 的账套"));
+    m_host->inputs << QStringLiteral("888");
+    QVERIFY(Dm1->dmXinJianZangTao());
+    QCOMPARE(m_host->lastMessage(), QStringLiteral("创建成功！"));
+    QCOMPARE(listCount(), 2);
+    QVERIFY(QFile::exists(AppInfo.DataPath + QStringLiteral("zt2/data.mdb")));
+    QVERIFY(QFile::exists(AppInfo.DataPath + QStringLiteral("zt2/dymb.mdb")));
+    // It signs in as 管理员 with an empty password, holding everything, with no notes or words.
+    QVERIFY(m_env->openAccountSet(QStringLiteral("zt2"), QStringLiteral("新账套")));
+    QCOMPARE(m_env->count(QStringLiteral("czy")), 1);
+    QCOMPARE(CurrentUser.QuanXian, fullPermissionString());
+    for (const char *table : {"shdzb", "khmc", "spmc", "xhgg", "cydw"})
+        QCOMPARE(m_env->count(QLatin1StringView(table)), 0);
+    DataPacket p;
+    QVERIFY(Dm1->SqlConZangTaoLieBiao.query(QStringLiteral("select bz from ztlb where ztdir = 'zt2'"), &p));
+    QCOMPARE(p.rows[0][0].toString(), QStringLiteral("O'Brien 的账套"));
+}
+
+void TestZangTao::createRefusesNamesAndFoldersInOtherCase_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("name") << "默认账套" << "other" << "已存在名为：默认账套 的账套！";
+    QTest::newRow("folder") << "别的" << "DEFAULT" << "文件夹：DEFAULT 已被其他账套占用！";
+}
+
+void TestZangTao::createRefusesNamesAndFoldersInOtherCase()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    answerDialog(name, folder);
+    m_host->inputs << QStringLiteral("888");
+    QVERIFY(!Dm1->dmXinJianZangTao());
+    QCOMPARE(m_host->lastMessage(), message);
+    QCOMPARE(listCount(), 1);
+    QVERIFY(!QDir(AppInfo.DataPath + folder).exists());
+}
+
+void TestZangTao::deleteAccountSet()
+{
+    QDir().mkpath(AppInfo.DataPath + QStringLiteral("default"));
+    m_host->inputs << QStringLiteral("888");
+    m_host->answers << false;
+    QVERIFY(!Dm1->dmSanCuZangTao(QStringLiteral("默认账套")));
+    QCOMPARE(listCount(), 1);
+    m_host->inputs << QStringLiteral("888");
+    m_host->answers << true;
+    QVERIFY(Dm1->dmSanCuZangTao(QStringLiteral("默认账套")));
+    QCOMPARE(m_host->lastMessage(), QStringLiteral("删除账套成功！"));
+    QCOMPARE(listCount(), 0);
+    // The folder stays until the list is next shown.
+    QVERIFY(QDir(AppInfo.DataPath + QStringLiteral("default")).exists());
+}
+
+QTEST_MAIN(TestZangTao)
+#include "tst_zangtao.moc"
