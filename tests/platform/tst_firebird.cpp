@@ -15,6 +15,7 @@ private Q_SLOTS:
     void transactionRollsBack();
     void errorsCarryTheEngineText();
     void forcedWritesAreOn();
+    void preparedStatementsRunMany();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -120,6 +121,28 @@ void TestFirebird::forcedWritesAreOn()
     bool on = false;
     QVERIFY(m_con.forcedWrites(&on));
     QVERIFY(on);
+}
+
+void TestFirebird::preparedStatementsRunMany()
+{
+    FbError e;
+    auto insert = m_con.prepare(QStringLiteral("insert into t (id, name, amt, d) values (:id, :name, :amt, :d)"), &e);
+    QVERIFY2(insert, qPrintable(e.message));
+    QVERIFY(m_con.beginTransaction(&e));
+    for (int i = 1; i <= 100; ++i)
+        QVERIFY(insert->execute({i, QStringLiteral("名%1").arg(i), QVariant::fromValue(Decimal::fromUnits(i)),
+                                 QDate(2011, 3, 5)},
+                                &e));
+    QVERIFY(!insert->execute({1, QString(), QVariant(), QVariant()}, &e)); // duplicate key
+    QVERIFY(m_con.commit(&e));
+    DataPacket p;
+    QVERIFY(m_con.query(QStringLiteral("select count(*), sum(amt) from t"), &p, &e));
+    QCOMPARE(p.rows[0][0].toLongLong(), 100);
+    QCOMPARE(p.rows[0][1].value<Decimal>().toString(), QStringLiteral("0.505"));
+    // Outside a transaction each execution commits on its own.
+    QVERIFY(insert->execute({101, QStringLiteral("x"), QVariant(), QVariant()}, &e));
+    QVERIFY(m_con.query(QStringLiteral("select count(*) from t"), &p, &e));
+    QCOMPARE(p.rows[0][0].toLongLong(), 101);
 }
 
 QTEST_GUILESS_MAIN(TestFirebird)

@@ -734,3 +734,80 @@ bool FbConnection::forcedWrites(bool *on, FbError *error)
     *on = isc_vax_integer(buf + 3, len) != 0;
     return true;
 }
+
+struct FbStatement::Private
+{
+    FbConnection::Private *con = nullptr;
+    isc_stmt_handle stmt = 0;
+};
+
+FbStatement::~FbStatement()
+{
+    if (d && d->stmt) {
+        ISC_STATUS_ARRAY ignore;
+        isc_dsql_free_statement(ignore, &d->stmt, DSQL_drop);
+    }
+}
+
+std::unique_ptr<FbStatement> FbConnection::prepare(const QString &sql, FbError *error)
+{
+    if (!d->db) {
+        setError(error, QStringLiteral("not connected"));
+        return nullptr;
+    }
+    std::unique_ptr<FbStatement> statement(new FbStatement);
+    statement->d = std::make_unique<FbStatement::Private>();
+    statement->d->con = d.get();
+    isc_tr_handle localTr = 0;
+    isc_tr_handle *trp = d->tr ? &d->tr : &localTr;
+    if (!d->tr && !d->startTransaction(trp, false)) {
+        setError(error, errorFrom(d->status));
+        return nullptr;
+    }
+    auto endLocal = [&] {
+        if (localTr) {
+            ISC_STATUS_ARRAY ignore;
+            isc_commit_transaction(ignore, &localTr);
+        }
+    };
+    if (isc_dsql_allocate_statement(d->status, &d->db, &statement->d->stmt)) {
+        setError(error, errorFrom(d->status));
+        endLocal();
+        return nullptr;
+    }
+    const QByteArray text = positionalParameters(sql).toUtf8();
+    if (isc_dsql_prepare(d->status, trp, &statement->d->stmt, 0, text.constData(), 3, nullptr)) {
+        setError(error, errorFrom(d->status));
+        endLocal();
+        return nullptr;
+    }
+    endLocal();
+    return statement;
+}
+
+bool FbStatement::execute(const QVariantList &params, FbError *error)
+{
+    FbConnection::Private *con = d->con;
+    const bool ownTransaction = !con->tr;
+    isc_tr_handle localTr = 0;
+    isc_tr_handle *trp = ownTransaction ? &localTr : &con->tr;
+    if (ownTransaction && !con->startTransaction(trp, false)) {
+        setError(error, errorFrom(con->status));
+        return false;
+    }
+    Sqlda in(std::max<int>(1, int(params.size())));
+    FbConnection::Private::Bound bound;
+    bool ok = con->bindParameters(trp, &d->stmt, params, in, bound, error);
+    if (ok && isc_dsql_execute2(con->status, trp, &d->stmt, 1, params.isEmpty() ? nullptr : in.da(), nullptr)) {
+        setError(error, errorFrom(con->status));
+        ok = false;
+    }
+    if (ownTransaction) {
+        ISC_STATUS_ARRAY ignore;
+        if (ok)
+            ok = !isc_commit_transaction(con->status, trp);
+        else
+            isc_rollback_transaction(ignore, trp);
+    }
+    return ok;
+}

@@ -20,6 +20,24 @@ struct FbError
     bool isEmpty() const { return message.isEmpty() && gdsCodes.isEmpty(); }
 };
 
+class FbConnection;
+
+// A statement prepared once and executed many times (bulk loads). It runs in
+// the connection's open transaction, or in one of its own when none is open.
+// It must not outlive its connection.
+class FbStatement
+{
+public:
+    ~FbStatement();
+    bool execute(const QVariantList &params, FbError *error = nullptr);
+
+private:
+    friend class FbConnection;
+    FbStatement() = default;
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
 // One connection to a Firebird database file through the client library,
 // which runs the embedded engine for a plain file path. Statements outside
 // an explicit transaction run in one of their own that commits at once.
@@ -63,10 +81,14 @@ public:
     bool query(const QString &sql, DataPacket *result, FbError *error = nullptr,
                const QVariantList &params = {});
 
+    // Prepares a statement with ":name" (or "?") parameters for repeated use.
+    std::unique_ptr<FbStatement> prepare(const QString &sql, FbError *error = nullptr);
+
     // Whether the file has forced (synchronous) writes on.
     bool forcedWrites(bool *on, FbError *error = nullptr);
 
 private:
+    friend class FbStatement;
     struct Private;
     std::unique_ptr<Private> d;
 };
