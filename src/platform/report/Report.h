@@ -1,0 +1,121 @@
+#pragma once
+
+#include "PreparedReport.h"
+#include "ReportTemplate.h"
+
+#include <QObject>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class ClientDataSet;
+class QPainter;
+class QPrinter;
+class ReportPrivate;
+
+// A script function the host offers to templates, as registered.
+struct ReportFunction
+{
+    QString name;        // taken from the declaration
+    QString declaration; // "function f数字转大写金额(xx: extended): string;"
+    QString category;
+    QString description;
+    QStringList parameterTypes; // lower case: "extended", "integer", "string", …
+    QString resultType;
+};
+
+enum class ExportFormat { Xls, Xml, Pdf, Jpg, Html, Rtf };
+
+// The export filters in menu order, with their captions and file filters.
+struct ExportFilter
+{
+    ExportFormat format;
+    QString caption;    // the menu item's text
+    QString fileFilter; // "说明|*.ext" for dialogHost().saveFileName
+    QString extension;  // without the dot
+    bool visibleInMenu = true;
+};
+const QList<ExportFilter> &exportFilters();
+const ExportFilter &exportFilter(ExportFormat format);
+
+// The banded report engine. A host loads a template, binds its datasets
+// under user names with field aliases, registers its script functions and
+// answers their calls, then prepares the report and shows, prints or
+// exports it. The engine knows nothing of the documents it prints.
+//
+//   Report report;
+//   report.setDataSet(u"主表"_s, &header, {u"DJBH=单据编号"_s, …});
+//   report.addFunction(u"function f最少打印行(): Integer;"_s, u"Orvane函数"_s, u"…"_s);
+//   report.setFunctionHandler([](const QString &name, const QVariantList &args) { … });
+//   if (!report.loadFromFile(path)) show(report.errorString());
+//   report.prepare(); preview->setReport(&report); report.print();
+class Report : public QObject
+{
+    Q_OBJECT
+public:
+    // Called for every function a template calls that is not built in, with
+    // the name as written in the template and the evaluated arguments. A
+    // handler answers 0 for a name it does not know.
+    using FunctionHandler = std::function<QVariant(const QString &name, const QVariantList &args)>;
+
+    explicit Report(QObject *parent = nullptr);
+    ~Report() override;
+
+    // Template. Loading tells whether the file is a valid template; on false
+    // errorString() says why and the loaded template is left as it was.
+    bool loadFromFile(const QString &path);
+    bool loadFromData(const QByteArray &data);
+    // Writes the template (atomically); false with errorString() on failure.
+    bool saveToFile(const QString &path);
+    QByteArray saveToData() const;
+    const ReportTemplate &reportTemplate() const;
+    void setReportTemplate(const ReportTemplate &reportTemplate);
+    QString fileName() const; // of the last load or save
+    QString errorString() const;
+
+    // Data. The engine reads the dataset's visible rows (its filter applies)
+    // without moving its cursor. Aliases are "FIELD=别名" lines; a template
+    // names a field by alias, or by field name when it has none. The dataset
+    // is not owned and must outlive the prepared report's use.
+    void setDataSet(const QString &userName, const ClientDataSet *dataSet, const QStringList &fieldAliases = {});
+    void removeDataSet(const QString &userName);
+    QStringList dataSetNames() const;
+
+    // Functions: declaration in Pascal form, e.g.
+    // "function f单个整数转中文数(xx: Integer): Integer;". False when the
+    // declaration cannot be read. Names compare without regard to case.
+    bool addFunction(const QString &declaration, const QString &category, const QString &description);
+    QList<ReportFunction> functions() const;
+    void setFunctionHandler(FunctionHandler handler);
+
+    // Lays the report out into pages. False with errorString() when a
+    // template expression is wrong or cannot be computed.
+    bool prepare();
+    bool isPrepared() const;
+    int pageCount() const;
+    const QList<PreparedPage> &preparedPages() const;
+    // Paints a prepared page. The painter's units are millimetres from the
+    // paper's top-left corner; scale it to the device before calling.
+    void paintPage(int index, QPainter &painter) const;
+
+    // Printing goes through printerHost(). Both prepare first when needed
+    // and return whether the job was sent: false when the person cancels the
+    // print dialog, no printer is installed or the printer fails
+    // (errorString() tells which). The template's paper and orientation win.
+    bool print();                             // print dialog preset to the current printer
+    bool printTo(const QString &printerName); // silently; empty name: the current printer
+
+    // Export through a filter: asks for the file name with
+    // dialogHost().saveFileName and writes it. True when a file was written;
+    // false on cancel (errorString() empty) or failure (errorString() set).
+    bool exportReport(ExportFormat format);
+    bool exportToFile(ExportFormat format, const QString &path);
+
+Q_SIGNALS:
+    void preparedChanged(); // pages were prepared anew or dropped
+
+private:
+    void invalidate();
+    std::unique_ptr<ReportPrivate> d;
+};

@@ -1,0 +1,98 @@
+#include "TextMeasure_p.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace TextMeasure {
+
+namespace {
+
+QPaintDevice *referenceDevice()
+{
+    static QImage image = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMeter = int(UnitsPerMm * 1000);
+        i.setDotsPerMeterX(dotsPerMeter);
+        i.setDotsPerMeterY(dotsPerMeter);
+        return i;
+    }();
+    return &image;
+}
+
+} // namespace
+
+QFont font(const ReportObject &object, double pointSize)
+{
+    QFont f;
+    f.setFamilies(object.fontFamilies.isEmpty() ? ReportObject::defaultFontFamilies() : object.fontFamilies);
+    // Points to reference pixels: 1 pt = 25.4/72 mm.
+    f.setPixelSize(std::max(1, qRound(pointSize * 25.4 / 72.0 * UnitsPerMm)));
+    f.setBold(object.bold);
+    f.setItalic(object.italic);
+    f.setUnderline(object.underline);
+    // Unhinted glyphs scale exactly, so every device lays them out alike.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+double Block::maxWidth() const
+{
+    double w = 0;
+    for (double x : widths)
+        w = std::max(w, x);
+    return w;
+}
+
+Block layout(const QString &text, const ReportObject &object, double pointSize, double width)
+{
+    Block block;
+    const QFont f = font(object, pointSize);
+    const QFontMetricsF metrics(f, referenceDevice());
+    double lineHeight = metrics.lineSpacing();
+    double ascent = metrics.ascent();
+    if (text.isEmpty()) {
+        block.lineHeight = lineHeight / UnitsPerMm;
+        block.ascent = ascent / UnitsPerMm;
+        return block;
+    }
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalised.replace(u'\r', u'\n');
+    const QStringList paragraphs = normalised.split(u'\n');
+    QTextOption option;
+    option.setWrapMode(width > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    const double lineWidth = width > 0 ? width * UnitsPerMm : 1e9;
+    for (const QString &paragraph : paragraphs) {
+        if (paragraph.isEmpty()) {
+            block.lines << QString();
+            block.widths << 0;
+            continue;
+        }
+        QTextLayout textLayout(paragraph, f, referenceDevice());
+        textLayout.setTextOption(option);
+        textLayout.beginLayout();
+        for (;;) {
+            QTextLine line = textLayout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(lineWidth);
+            QString piece = paragraph.mid(line.textStart(), line.textLength());
+            while (piece.endsWith(u' '))
+                piece.chop(1);
+            block.lines << piece;
+            block.widths << QFontMetricsF(f, referenceDevice()).horizontalAdvance(piece) / UnitsPerMm;
+            lineHeight = std::max(lineHeight, line.height());
+            ascent = std::max(ascent, line.ascent());
+        }
+        textLayout.endLayout();
+    }
+    block.lineHeight = lineHeight / UnitsPerMm;
+    block.ascent = ascent / UnitsPerMm;
+    return block;
+}
+
+} // namespace TextMeasure
