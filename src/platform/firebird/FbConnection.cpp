@@ -608,6 +608,17 @@ bool FbConnection::open(const Params &params, FbError *error)
     dpb.push_back(3);
     dpb.push_back(isc_dpb_utf8_filename);
     dpb.push_back(0);
+    if (params.setForcedWrites) {
+        dpb.push_back(isc_dpb_force_write);
+        dpb.push_back(1);
+        dpb.push_back(*params.setForcedWrites ? 1 : 0);
+    }
+    if (params.pageBuffers > 0) {
+        dpb.push_back(isc_dpb_num_buffers);
+        dpb.push_back(4);
+        for (int i = 0; i < 4; ++i)
+            dpb.push_back(char((params.pageBuffers >> (8 * i)) & 0xff));
+    }
     const QByteArray path = params.database.toUtf8();
     if (isc_attach_database(d->status, short(path.size()), path.constData(), &d->db, short(dpb.size()),
                             dpb.data())) {

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 // What the engine said when something failed.
 struct FbError
@@ -51,6 +52,10 @@ public:
         QString user = QStringLiteral("sysdba");
         QString password;
         QString charset = QStringLiteral("UTF8");
+        // Bulk loads only: switch forced writes off (or back on) for the file,
+        // and a larger page cache for this attachment.
+        std::optional<bool> setForcedWrites;
+        int pageBuffers = 0;
     };
 
     FbConnection();
