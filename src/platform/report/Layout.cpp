@@ -274,8 +274,10 @@ bool Engine::aggregate(const Expr::Node &node, Expr::Value *out, QString *error)
         // In the page footer: the rows printed on this page.
         first = m_pageFirstRow;
         last = m_pageLastRow;
-        if (first < 0)
+        if (first < 0) {
+            first = 0;
             last = -1;
+        }
     }
     const int savedRow = m_row;
     const bool savedPadding = m_padding;
