@@ -2,12 +2,17 @@
 
 #include <QFile>
 #include <QSet>
-#include <QtEndian>
 
 namespace {
 
-quint16 u16(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
-quint32 u32(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+quint16 u16(const QByteArray &b, qsizetype at)
+{
+    return quint16(quint8(b.at(at)) | quint8(b.at(at + 1)) << 8);
+}
+quint32 u32(const QByteArray &b, qsizetype at)
+{
+    return u16(b, at) | quint32(u16(b, at + 2)) << 16;
+}
 
 constexpr quint32 EndOfChain = 0xFFFFFFFE;
 constexpr quint32 FreeSect = 0xFFFFFFFF;

@@ -466,6 +466,8 @@ void TestXls::sheetNames_data()
     QTest::newRow("chinese, too long") << QStringList{QString(40, QChar(0x8D27))} << QStringList{QString(31, QChar(0x8D27))};
     QTest::newRow("no pair cut in half") << QStringList{QString(30, u'x') + QStringLiteral("😀")}
                                          << QStringList{QString(30, u'x')};
+    QTest::newRow("quote where the name is cut") << QStringList{QString(30, u'q') + QStringLiteral("'z")}
+                                                 << QStringList{QString(30, u'q')};
     QTest::newRow("quotes at the ends") << QStringList{QStringLiteral("'客户'")} << QStringList{QStringLiteral("客户")};
     QTest::newRow("empty") << QStringList{QStringLiteral("A"), QString()}
                            << QStringList{QStringLiteral("A"), QStringLiteral("Sheet2")};

@@ -105,10 +105,13 @@ QString sheetNameFor(const QString &wanted, const std::vector<Sheet> &taken)
     if (name.compare(u"History", Qt::CaseInsensitive) == 0)  // reserved by Excel
         name += u'_';
 
+    // Shortened without splitting a surrogate pair or ending in a quote.
     const auto cut = [](QString s, int length) {
         if (s.size() > length) {
             s.truncate(length);
             if (s.back().isHighSurrogate())
+                s.chop(1);
+            while (s.size() > 1 && s.endsWith(u'\''))
                 s.chop(1);
         }
         return s;
