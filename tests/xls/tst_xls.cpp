@@ -528,7 +528,7 @@ void TestXls::largeWorkbookUsesDifat()
 
     FreeXl xl(path);
     QCOMPARE(xl.result(), FREEXL_OK);
-    QVERIFY(xl.info(FREEXL_CFBF_FAT_COUNT) > 109);
+    QVERIFY(xl.info(FREEXL_CFBF_FAT_COUNT) > 109u * 128u);  // FreeXL counts FAT entries, 128 a sector
     for (int s = 0; s < 2; ++s) {
         QVERIFY(xl.select(s));
         QCOMPARE(xl.dimensions(), qMakePair(unsigned(Rows), unsigned(Cols + 1)));
