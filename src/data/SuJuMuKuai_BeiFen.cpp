@@ -1,0 +1,283 @@
+// Backup and restore of the open account set.
+
+#include "SuJuMuKuai.h"
+
+#include "data/My_Classes.h"
+#include "data/My_DlgBox.h"
+#include "platform/firebird/FbServices.h"
+#include "platform/host/Clock.h"
+#include "platform/host/DialogHost.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+const QString kFilter = QStringLiteral("备份文件(.ZoBak)|*.ZoBak");
+
+// The tables and columns the program relies on: a restored file must offer
+// them all before it may take the place of the account set's database.
+struct Probe
+{
+    const char *table;
+    const char *columns;
+};
+constexpr Probe kAccountSetTables[] = {
+    {"shdzb", "lsh, djbh, ddh, khmc, jsr, djje, ywrq, lrsj, lry, bz, yx, ydy, yrz"},
+    {"shdcb", "lsh, xh, spmc, xhgg, dw, dj, sl, je, bz"},
+    {"shdMxSt", "djbh, lsh, xh, spmc, je"},
+    {"czy", "ygxm, mm, qx"},
+    {"bhgz", "stm, qz, bhw"},
+    {"xtsz", "djxsw, slxsw, jexsw, gsm, gsdz, lxr, dh, cz, yb, wz, yj, zdjxsp, zdjxkh, zdjxxh, zdjxdw"},
+    {"dymb", "mblx, mbm, mb"},
+    {"khmc", "xh, khmc"},
+    {"spmc", "xh, spmc"},
+    {"xhgg", "xh, xhgg"},
+    {"cydw", "xh, cydw"},
+};
+
+QString noPermission(int n)
+{
+    return QStringLiteral("当前用户没有“") + QuanXianNames.value(n - 1) + QStringLiteral("”权限！");
+}
+
+// The signed-in operator is verified anew and the permission read from the
+// database, as for every other request.
+bool checkPermission(int n)
+{
+    TUser fresh;
+    fresh.FromOle(CurrentUser.ToOle());
+    QString error;
+    if (!VerifyUser(Dm1->SqlCon1, fresh, error)) {
+        ShowTip(error);
+        return false;
+    }
+    if (!fresh.GetQuanXian(n)) {
+        ShowTip(noPermission(n));
+        return false;
+    }
+    return true;
+}
+
+QString accountSetDatabase()
+{
+    return QFileInfo(ZtInfo.Path + QStringLiteral("data.mdb")).absoluteFilePath();
+}
+
+// A small window that shows the engine's progress lines while the service
+// runs on this thread; user input stays blocked meanwhile.
+class ServiceProgress
+{
+public:
+    explicit ServiceProgress(const QString &title)
+    {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return;
+        m_window = std::make_unique<QDialog>(QApplication::activeWindow());
+        m_window->setObjectName(QStringLiteral("FrmFuWuJinDu"));
+        m_window->setWindowTitle(QStringLiteral("请稍候"));
+        m_window->setWindowModality(Qt::ApplicationModal);
+        auto *layout = new QVBoxLayout(m_window.get());
+        layout->addWidget(new QLabel(title, m_window.get()));
+        auto *bar = new QProgressBar(m_window.get());
+        bar->setRange(0, 0);
+        layout->addWidget(bar);
+        m_lines = new QPlainTextEdit(m_window.get());
+        m_lines->setReadOnly(true);
+        m_lines->setMaximumBlockCount(500);
+        layout->addWidget(m_lines);
+        m_window->resize(520, 300);
+        m_window->show();
+        refresh();
+    }
+
+    void addLine(const QString &line)
+    {
+        if (!m_window)
+            return;
+        m_lines->appendPlainText(line);
+        if (!m_sinceRefresh.isValid() || m_sinceRefresh.elapsed() > 50)
+            refresh();
+    }
+
+private:
+    void refresh()
+    {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_sinceRefresh.start();
+    }
+
+    std::unique_ptr<QDialog> m_window;
+    QPlainTextEdit *m_lines = nullptr;
+    QElapsedTimer m_sinceRefresh;
+};
+
+// Keeps the dispatch timer quiet while a service runs: windows must not act
+// on commands while the account set is closed or being copied.
+class PauseDispatch
+{
+public:
+    explicit PauseDispatch(QTimer &timer) : m_timer(timer), m_wasActive(timer.isActive()) { m_timer.stop(); }
+    ~PauseDispatch()
+    {
+        if (m_wasActive)
+            m_timer.start(300);
+    }
+
+private:
+    QTimer &m_timer;
+    bool m_wasActive;
+};
+
+// Opens a restored file and reads every table the program needs from it.
+bool isAccountSetDatabase(const QString &file, QString *error)
+{
+    FbConnection con;
+    FbError fbError;
+    if (!con.open(TDm1::connectionParams(file), &fbError)) {
+        *error = fbError.message;
+        return false;
+    }
+    for (const Probe &probe : kAccountSetTables) {
+        const QString sql = QStringLiteral("select first 1 ") + QLatin1StringView(probe.columns)
+            + QStringLiteral(" from ") + QLatin1StringView(probe.table);
+        DataPacket ignored;
+        if (!con.query(sql, &ignored, &fbError)) {
+            *error = QStringLiteral("所选文件不是账套数据的备份。\r\n") + fbError.message;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Restores the backup beside the database and puts it in place only once it
+// is known to be a whole account set; the old file stays until then, so a
+// damaged or foreign backup leaves the account set as it was.
+bool restoreAccountSet(const QString &backupFile, const QString &database, ServiceProgress &progress,
+                       QString *error)
+{
+    const QString fresh = database + QStringLiteral(".new");
+    const QString old = database + QStringLiteral(".old");
+    QFile::remove(fresh);
+    if (QFile::exists(fresh)) {
+        *error = QStringLiteral("无法删除临时文件：") + QDir::toNativeSeparators(fresh);
+        return false;
+    }
+    const FbConnection::Params params = TDm1::connectionParams(database);
+    const FbServices services(QStringLiteral("SYSDBA"), params.password);
+    FbError fbError;
+    if (!services.restore(QDir::toNativeSeparators(backupFile), QDir::toNativeSeparators(fresh),
+                          FbServices::RestoreMode::CreateNew, &fbError,
+                          [&progress](const QString &line) { progress.addLine(line); })) {
+        QFile::remove(fresh);
+        *error = fbError.message;
+        return false;
+    }
+    if (!isAccountSetDatabase(fresh, error)) {
+        QFile::remove(fresh);
+        return false;
+    }
+    QFile::remove(old);
+    if (!QFile::rename(database, old)) {
+        QFile::remove(fresh);
+        *error = QStringLiteral("账套数据库被其他程序占用，无法替换。");
+        return false;
+    }
+    if (!QFile::rename(fresh, database)) {
+        QFile::rename(old, database);
+        QFile::remove(fresh);
+        *error = QStringLiteral("无法将恢复的数据库放入账套文件夹。");
+        return false;
+    }
+    QFile::remove(old);
+    return true;
+}
+
+} // namespace
+
+void TDm1::Ztbf()
+{
+    if (!checkPermission(6))
+        return;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString proposed = folder + u'/' + ZtInfo.Name + Clock::today().toString(QStringLiteral(" yyyy-MM-dd "))
+        + QStringLiteral("备份.ZoBak");
+    const QString chosen = dialogHost().saveFileName(QStringLiteral("请输入备份文件名及备份位置"), proposed, kFilter);
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo chosenInfo(chosen);
+    const QString target = chosenInfo.absolutePath() + u'/' + chosenInfo.completeBaseName() + QStringLiteral(".ZoBak");
+    if (QFileInfo::exists(target)) {
+        if (!AskYesNo(QStringLiteral("文件已存在，确认覆盖目标文件吗？")))
+            return;
+        if (!QFile::remove(target)) {
+            ShowTip(QStringLiteral("目标文件被其他程序访问，不能被覆盖！"));
+            return;
+        }
+    }
+
+    FbError error;
+    bool ok = false;
+    {
+        const PauseDispatch pause(tmr1);
+        const FbServices services(QStringLiteral("sysdba"), connectionParams(accountSetDatabase()).password);
+        ServiceProgress progress(QStringLiteral("正在备份账套数据，请稍候……"));
+        ok = services.backup(QDir::toNativeSeparators(accountSetDatabase()), QDir::toNativeSeparators(target), &error,
+                             [&progress](const QString &line) { progress.addLine(line); });
+    }
+    if (!ok) {
+        // A partial file would pass for a backup later.
+        QFile::remove(target);
+        ShowTip(QStringLiteral("备份失败！") + error.message);
+        return;
+    }
+    ShowTip(QStringLiteral("备份成功！"));
+}
+
+void TDm1::ZtHf()
+{
+    if (!checkPermission(7))
+        return;
+    if (!AskYesNo(QStringLiteral("此操作将会完全覆盖所选择的账套数据库，此操作不可挽回，请谨慎操作！")))
+        return;
+    const QString chosen = dialogHost().openFileName(QStringLiteral("请选择备份文件"), QString(), kFilter);
+    if (chosen.isEmpty())
+        return;
+    if (!QFileInfo(chosen).isFile()) {
+        ShowTip(QStringLiteral("备份文件不存在！"));
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("请再次确认，您要将要恢复的账套名为：") + ZtInfo.Name))
+        return;
+
+    QString error;
+    bool ok = false;
+    {
+        const PauseDispatch pause(tmr1);
+        ServiceProgress progress(QStringLiteral("正在恢复账套数据，请稍候……"));
+        SqlCon1.close();
+        ok = restoreAccountSet(QFileInfo(chosen).absoluteFilePath(), accountSetDatabase(), progress, &error);
+    }
+    if (!ok) {
+        ShowTip(QStringLiteral("恢复失败！") + error);
+        dmConToZtDb();
+        return;
+    }
+    ShowTip(QStringLiteral("恢复成功！程序需要退出后重新启动！"));
+    AskOnClose = false;
+    if (closeMainWindow)
+        closeMainWindow();
+}
