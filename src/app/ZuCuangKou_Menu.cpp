@@ -1,0 +1,173 @@
+// The main menu's handlers.
+
+#include "ZuCuangKou.h"
+
+#include "app/BaseForm.h"
+#include "notes/BianHaoGuiZe.h"
+#include "data/My_Classes.h"
+#include "data/My_DlgBox.h"
+#include "data/My_WenBenCuLi.h"
+#include "data/SuJuKuCaoZuo.h"
+#include "data/SuJuMuKuai.h"
+
+namespace {
+
+QString permissionName(int n)
+{
+    return QuanXianNames.value(n - 1);
+}
+
+// "此操作需要：“系统设置”权限"
+QString systemMessage(int n)
+{
+    return QStringLiteral("此操作需要：“") + permissionName(n) + QStringLiteral("”权限");
+}
+
+// 执行本操作需要"常用词管理"权限!
+QString wordsMessage(int n)
+{
+    return QStringLiteral("执行本操作需要\"") + permissionName(n) + QStringLiteral("\"权限!");
+}
+
+} // namespace
+
+void TFrmZuCuangKou::N3Click()
+{
+    if (!needs(10, wordsMessage(10)))
+        return;
+}
+
+void TFrmZuCuangKou::N39Click()
+{
+    if (!needs(10, wordsMessage(10)))
+        return;
+}
+
+void TFrmZuCuangKou::N32Click()
+{
+    if (!needs(10, wordsMessage(10)))
+        return;
+}
+
+void TFrmZuCuangKou::N33Click()
+{
+    if (!needs(10, wordsMessage(10)))
+        return;
+}
+
+void TFrmZuCuangKou::N27Click()
+{
+}
+
+void TFrmZuCuangKou::N29Click()
+{
+}
+
+void TFrmZuCuangKou::N30Click()
+{
+}
+
+void TFrmZuCuangKou::N35Click()
+{
+}
+
+void TFrmZuCuangKou::N36Click()
+{
+}
+
+void TFrmZuCuangKou::N37Click()
+{
+}
+
+void TFrmZuCuangKou::N40Click()
+{
+}
+
+void TFrmZuCuangKou::N41Click()
+{
+}
+
+void TFrmZuCuangKou::N44Click()
+{
+}
+
+void TFrmZuCuangKou::N43Click()
+{
+}
+
+void TFrmZuCuangKou::N16Click()
+{
+    if (!needs(3, systemMessage(3)))
+        return;
+}
+
+void TFrmZuCuangKou::N15Click()
+{
+    if (!needs(4, systemMessage(4)))
+        return;
+}
+
+void TFrmZuCuangKou::N25Click()
+{
+    QString oldPassword;
+    if (!InputText(QStringLiteral("先输入旧密码!"), oldPassword, u'*'))
+        return;
+    if (Md5Str(oldPassword) != CurrentUser.Pass) {
+        ShowTip(QStringLiteral("旧密码输入错误!"));
+        return;
+    }
+    QString first, second;
+    if (!InputText(QStringLiteral("请输入当前操作员新密码!"), first, u'*'))
+        return;
+    if (!InputText(QStringLiteral("请确认您的新密码!"), second, u'*'))
+        return;
+    if (first != second) {
+        ShowTip(QStringLiteral("两次所输入的密码不相同!"));
+        return;
+    }
+    QString err;
+    const QString sql = QStringLiteral("update czy set mm = ") + QuotedStr(Md5Str(first)) + QStringLiteral(" where ygxm = ")
+        + QuotedStr(CurrentUser.Name);
+    if (Dm1->dmExcSql({sql}, std::nullopt, err, TCommandInfo(-1), 2)) {
+        CurrentUser.Pass = Md5Str(first);
+        ShowTip(QStringLiteral("密码修改成功！"));
+    } else {
+        ShowError(QStringLiteral("修改用户密码错误!错误：") + err, err, AppInfo.LogFile, 201005120737);
+    }
+}
+
+void TFrmZuCuangKou::N10Click()
+{
+    TFrmBianHaoBuiZe window(this);
+    window.RuleName = QStringLiteral("shdzb");
+    window.ShowModal();
+}
+
+void TFrmZuCuangKou::N18Click()
+{
+}
+
+void TFrmZuCuangKou::N19Click()
+{
+}
+
+void TFrmZuCuangKou::N46Click()
+{
+    if (!needs(9, QStringLiteral("此操作需要“") + permissionName(9) + QStringLiteral("”权限！")))
+        return;
+    if (!AskYesNo(QStringLiteral("此操作将清除所有单据记录和基本资料，不可挽回，请谨慎使用！！！")))
+        return;
+    QString err;
+    TCommandInfo cmd(-1);
+    if (Dm1->dmExcSql(clearAllStatements(), QStringList(), err, cmd, 9)) {
+        ShowTip(QStringLiteral("数据清除成功，软件将自动关闭！"));
+        closeWithoutAsking();
+    } else {
+        ShowTip(QStringLiteral("清除数据失败！") + err);
+    }
+}
+
+void TFrmZuCuangKou::N12Click()
+{
+    close();
+}

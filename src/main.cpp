@@ -1,0 +1,23 @@
+// Creates the data module and the main window and runs the event loop.
+
+#include "app/ZuCuangKou.h"
+#include "data/SuJuMuKuai.h"
+
+#include <QApplication>
+#include <QFont>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Orvane送货单打印助手"));
+    // Latin digits from DejaVu, Chinese from the Simplified Chinese Noto face.
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPointSize(9);
+    app.setFont(font);
+
+    TDm1 dm;
+    TFrmZuCuangKou mainWindow;
+    mainWindow.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,395 @@
+#include "ScriptedDialogHost.h"
+#include "TestEnvironment.h"
+#include "app/BaseForm.h"
+#include "app/DenLu.h"
+#include "app/MyPageControl.h"
+#include "app/ZangTaoXinXi.h"
+#include "app/ZangTaoXuanZe.h"
+#include "app/ZuCuangKou.h"
+#include "controls/DataGrid.h"
+#include "data/IniCaoZuo.h"
+#include "data/My_Classes.h"
+#include "data/My_WenBenCuLi.h"
+#include "data/SuJuMuKuai.h"
+#include "platform/dataset/ClientDataSet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// Runs `step` on the modal window of type T as soon as it is up and ready.
+template <typename T>
+void whenModal(std::function<void(T *)> step, std::function<bool(T *)> ready = {})
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, step, ready] {
+        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            if (ready && !ready(w))
+                return;
+            timer->stop();
+            timer->deleteLater();
+            step(w);
+        }
+    });
+    timer->start();
+}
+
+void chooseFirstAccountSet()
+{
+    whenModal<TFrmZangTaoXuanZe>(
+        [](TFrmZangTaoXuanZe *w) { w->findChild<QPushButton *>(QStringLiteral("btnJinRu"))->click(); },
+        [](TFrmZangTaoXuanZe *w) { return w->Cds1->rowCount() > 0; });
+}
+
+void signIn(const QString &name, const QString &password = QString())
+{
+    whenModal<TFrmDenLu>([name, password](TFrmDenLu *w) {
+        QTimer::singleShot(50, w, [w, name, password] {
+            w->findChild<QComboBox *>(QStringLiteral("cbb1"))->setEditText(name);
+            w->findChild<QLineEdit *>(QStringLiteral("edt2"))->setText(password);
+            w->findChild<QPushButton *>(QStringLiteral("btnQueDing"))->click();
+        });
+    });
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void startsWithTheShippedAccountSet();
+    void cancellingTheChoiceEndsWithoutQuestion();
+    void cancellingSignInEndsWithoutQuestion();
+    void strayFolderRemovedAndMissingOneRecreated();
+    void lastAccountSetIsPreselectedIgnoringCase();
+    void signInRemembersAndChecks();
+    void accountSetInfoChecks_data();
+    void accountSetInfoChecks();
+    void oneOrManyWindowsOfAClass();
+    void tabCloseButtonClosesItsOwnWindow();
+    void closingAsks();
+    void menuPermissionMessages();
+    void clearAllData();
+    void changeOwnPassword();
+
+private:
+    // Starts the program to the main window, signed in as 管理员.
+    TFrmZuCuangKou *start();
+    TestEnvironment *m_env = nullptr;
+    ScriptedDialogHost *m_host = nullptr;
+};
+
+void TestStartup::init()
+{
+    m_host = new ScriptedDialogHost;
+    m_env = new TestEnvironment;
+    QVERIFY(m_env->isValid());
+}
+
+void TestStartup::cleanup()
+{
+    delete m_env;
+    delete m_host;
+    AskOnClose = true;
+}
+
+TFrmZuCuangKou *TestStartup::start()
+{
+    auto *w = new TFrmZuCuangKou;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    chooseFirstAccountSet();
+    signIn(QStringLiteral("管理员"));
+    w->show();
+    if (!QTest::qWaitFor([] { return !CurrentUser.Name.isEmpty() && Dm1->SqlConXiangGuanSeZhi.isOpen(); }, 10000))
+        return nullptr;
+    QTest::qWait(50);
+    return w;
+}
+
+void TestStartup::startsWithTheShippedAccountSet()
+{
+    XtszInfo = TXtszInfo();
+    XtszInfo.DanJiaXiaoSu = 4;
+    TFrmZuCuangKou *w = start();
+    QVERIFY(w);
+    QCOMPARE(ZtInfo.Name, QStringLiteral("默认账套"));
+    QVERIFY(QDir(AppInfo.DataPath + QStringLiteral("default")).exists());
+    QCOMPARE(w->findChild<QLabel *>(QStringLiteral("stat1Panel0"))->text(), QStringLiteral("当前账套： 默认账套"));
+    QCOMPARE(w->findChild<QLabel *>(QStringLiteral("stat1Panel1"))->text(), QStringLiteral("登录操作员： 管理员"));
+    QVERIFY(w->windowTitle().endsWith(QStringLiteral(" V11.9.20")));
+    // An empty xtsz: 2/2/2 and every remember-switch on; a missing dk counts as true.
+    QCOMPARE(XtszInfo.DanJiaXiaoSu, 2);
+    QCOMPARE(XtszInfo.SuLiangXiaoSu, 2);
+    QCOMPARE(XtszInfo.JinEXiaoSu, 2);
+    QVERIFY(XtszInfo.ZiDonJiKeHu && XtszInfo.ZiDonJiPinMin && XtszInfo.ZiDonJiXinHao && XtszInfo.ZiDonJiDanWei);
+    QVERIFY(XtszInfo.YxDk);
+    QVERIFY(!w->pnl1->isVisible());
+    QVERIFY(w->isEnabled());
+    QCOMPARE(IniReadStr(QStringLiteral("LastZangTao"), QStringLiteral("LastZangTao"), AppInfo.IniFile, QString()),
+             QStringLiteral("默认账套"));
+    QCOMPARE(QDir::currentPath() + u'/', AppInfo.SetPath);
+    AskOnClose = false;
+    w->close();
+}
+
+void TestStartup::cancellingTheChoiceEndsWithoutQuestion()
+{
+    QPointer<TFrmZuCuangKou> w = new TFrmZuCuangKou;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    whenModal<TFrmZangTaoXuanZe>([](TFrmZangTaoXuanZe *z) { z->findChild<QPushButton *>(QStringLiteral("btnGuanBi"))->click(); },
+                                 [](TFrmZangTaoXuanZe *z) { return z->Cds1->isActive(); });
+    w->show();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 10000);
+    QVERIFY(m_host->questions().isEmpty());
+    QVERIFY(CurrentUser.Name.isEmpty());
+}
+
+void TestStartup::cancellingSignInEndsWithoutQuestion()
+{
+    QPointer<TFrmZuCuangKou> w = new TFrmZuCuangKou;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    chooseFirstAccountSet();
+    whenModal<TFrmDenLu>([](TFrmDenLu *d) { d->findChild<QPushButton *>(QStringLiteral("btnQuXiao"))->click(); });
+    w->show();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 10000);
+    QVERIFY(m_host->questions().isEmpty());
+}
+
+void TestStartup::strayFolderRemovedAndMissingOneRecreated()
+{
+    QDir().mkpath(AppInfo.DataPath + QStringLiteral("stray/sub"));
+    QFile(AppInfo.DataPath + QStringLiteral("stray/sub/x.txt")).open(QIODevice::WriteOnly);
+    TFrmZangTaoXuanZe chooser;
+    chooser.ChuShiZhi();
+    chooser.show();
+    QTRY_VERIFY(chooser.Cds1->rowCount() > 0);
+    QVERIFY(!QDir(AppInfo.DataPath + QStringLiteral("stray")).exists());
+    QVERIFY(QFile::exists(AppInfo.DataPath + QStringLiteral("main.mdb")));
+    QVERIFY(!QDir(AppInfo.DataPath + QStringLiteral("default")).exists());
+    chooser.findChild<QPushButton *>(QStringLiteral("btnJinRu"))->click();
+    QVERIFY(chooser.HadSelect);
+    QVERIFY(QFile::exists(AppInfo.DataPath + QStringLiteral("default/data.mdb")));
+    QCOMPARE(ZtInfo.IniFile, AppInfo.DataPath + QStringLiteral("default/Set.Ini"));
+    // The layout of the list is kept in the settings folder.
+    QVERIFY(QFile::exists(AppInfo.SetPath + QStringLiteral("ztxzSnamedg1.db")));
+}
+
+void TestStartup::lastAccountSetIsPreselectedIgnoringCase()
+{
+    QVERIFY(Dm1->ConToZangTaoLieBiao());
+    FbError e;
+    QVERIFY(Dm1->SqlConZangTaoLieBiao.execute(
+        QStringLiteral("insert into ztlb (ztm, ztdir, jlrq) values ('Second', 'second', '2030-1-1')"), &e));
+    IniWriteStr(QStringLiteral("LastZangTao"), QStringLiteral("LastZangTao"), QStringLiteral("SECOND"), AppInfo.IniFile);
+    TFrmZangTaoXuanZe chooser;
+    chooser.ChuShiZhi();
+    chooser.show();
+    QTRY_COMPARE(chooser.Cds1->rowCount(), 2);
+    QCOMPARE(chooser.Cds1->fieldValue(u"ztm").toString(), QStringLiteral("Second"));
+    QCOMPARE(chooser.DbGrd1->currentRow(), 1);
+}
+
+void TestStartup::signInRemembersAndChecks()
+{
+    QVERIFY(m_env->openAccountSet());
+    m_env->exec(QStringLiteral("insert into czy (ygxm, mm, qx) values ('甲', '%1', '')").arg(Md5Str(QStringLiteral("pw"))));
+    IniWriteStr(QStringLiteral("LastUser"), QStringLiteral("FrmDenLu"), QStringLiteral("已删除"), ZtInfo.IniFile);
+    {
+        TFrmDenLu d;
+        d.show();
+        auto *name = d.findChild<QComboBox *>(QStringLiteral("cbb1"));
+        QTRY_COMPARE(name->count(), 2);
+        QCOMPARE(name->currentText(), QString()); // a remembered name that no longer exists
+        name->setEditText(QStringLiteral("甲"));
+        d.findChild<QLineEdit *>(QStringLiteral("edt2"))->setText(QStringLiteral("wrong"));
+        d.findChild<QPushButton *>(QStringLiteral("btnQueDing"))->click();
+        QVERIFY(!d.CanLogin);
+        QCOMPARE(m_host->lastMessage(), QStringLiteral("用户密码错误！"));
+        d.findChild<QLineEdit *>(QStringLiteral("edt2"))->setText(QStringLiteral("pw"));
+        d.findChild<QPushButton *>(QStringLiteral("btnQueDing"))->click();
+        QVERIFY(d.CanLogin);
+        QCOMPARE(CurrentUser.Name, QStringLiteral("甲"));
+    }
+    QCOMPARE(IniReadStr(QStringLiteral("LastUser"), QStringLiteral("FrmDenLu"), ZtInfo.IniFile, QString()), QStringLiteral("甲"));
+    IniWriteBool(QStringLiteral("ChkAutoLoad"), QStringLiteral("FrmDenLu"), false, ZtInfo.IniFile);
+    TFrmDenLu d;
+    d.show();
+    auto *name = d.findChild<QComboBox *>(QStringLiteral("cbb1"));
+    QTRY_COMPARE(name->currentText(), QStringLiteral("甲"));
+    QCOMPARE(name->count(), 0); // typed freely, no list
+}
+
+void TestStartup::accountSetInfoChecks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("capitals are lowered") << "甲" << "  ZT01 " << QString() << "zt01";
+    QTest::newRow("empty name") << "  " << "zt" << "账套名不能为空！" << QString();
+    QTest::newRow("empty folder") << "甲" << "" << "账套文件夹不能为空！" << QString();
+    const QString bad = QStringLiteral("账套文件夹只能使用a-z字母加0-9数字组成，大小写不限！");
+    QTest::newRow("space") << "甲" << "a b" << bad << QString();
+    QTest::newRow("hyphen") << "甲" << "a-b" << bad << QString();
+    QTest::newRow("chinese") << "甲" << "账套" << bad << QString();
+    QTest::newRow("dots") << "甲" << ".." << bad << QString();
+}
+
+void TestStartup::accountSetInfoChecks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    TFrmZangTaoXinXi d;
+    d.Edtztm->setText(name);
+    d.EdtZtwjj->setText(folder);
+    d.findChild<QPushButton *>(QStringLiteral("btnQueDing"))->click();
+    QCOMPARE(d.HadSave, message.isEmpty());
+    if (message.isEmpty())
+        QCOMPARE(d.EdtZtwjj->text(), stored);
+    else
+        QCOMPARE(m_host->lastMessage(), message);
+}
+
+void TestStartup::oneOrManyWindowsOfAClass()
+{
+    TFrmZuCuangKou *w = start();
+    QVERIFY(w);
+    const int before = int(w->mdiArea->subWindowList().size());
+    XtszInfo.YxDk = false;
+    TFrmBase *a = w->CreateMdiChild(&TFrmBase::staticMetaObject);
+    QVERIFY(a);
+    a->parentWidget()->showMinimized();
+    TFrmBase *again = w->CreateMdiChild(&TFrmBase::staticMetaObject);
+    QCOMPARE(again, a);
+    QVERIFY(!a->parentWidget()->isMinimized());
+    QCOMPARE(w->mdiArea->subWindowList().size(), before + 1);
+    XtszInfo.YxDk = true;
+    TFrmBase *b = w->CreateMdiChild(&TFrmBase::staticMetaObject);
+    QVERIFY(b && b != a);
+    QCOMPARE(w->mdiArea->subWindowList().size(), before + 2);
+    QCOMPARE(w->Pgc1->count(), before + 2);
+    AskOnClose = false;
+    w->close();
+}
+
+void TestStartup::tabCloseButtonClosesItsOwnWindow()
+{
+    TFrmZuCuangKou *w = start();
+    QVERIFY(w);
+    XtszInfo.YxDk = true;
+    QPointer<TFrmBase> a = w->CreateMdiChild(&TFrmBase::staticMetaObject);
+    QPointer<TFrmBase> b = w->CreateMdiChild(&TFrmBase::staticMetaObject);
+    const int tabs = w->Pgc1->count();
+    w->Pgc1->setCurrentIndex(w->Pgc1->indexOfName(a->TabSheetName));
+    QTRY_COMPARE(w->mdiArea->activeSubWindow()->widget(), a.data());
+    w->Pgc1->findChild<QToolButton *>(QStringLiteral("btn") + a->TabSheetName)->click();
+    QTRY_VERIFY(a.isNull());
+    QVERIFY(!b.isNull());
+    QCOMPARE(w->Pgc1->count(), tabs - 1);
+    QVERIFY(w->Pgc1->indexOfName(b->TabSheetName) >= 0);
+    AskOnClose = false;
+    w->close();
+}
+
+void TestStartup::closingAsks()
+{
+    TFrmZuCuangKou *w = start();
+    QVERIFY(w);
+    QPointer<TFrmZuCuangKou> guard = w;
+    m_host->answers << false;
+    QVERIFY(!w->close());
+    QCOMPARE(m_host->questions().last(), QStringLiteral("确认要关闭软件吗？"));
+    m_host->answers << true;
+    QVERIFY(w->close());
+    QVERIFY(!Dm1->SqlCon1.isOpen());
+}
+
+void TestStartup::menuPermissionMessages()
+{
+    TFrmZuCuangKou *w = start();
+    QVERIFY(w);
+    CurrentUser.QuanXian = QString(23, u'0');
+    struct Case
+    {
+        const char *action;
+        QString message;
+    } cases[] = {
+        {"N16", QStringLiteral("此操作需要：“系统设置”权限")},
+        {"N15", QStringLiteral("此操作需要：“操作员管理”权限")},
+        {"N3", QStringLiteral("执行本操作需要\"常用词管理\"权限!")},
+        {"N46", QStringLiteral("此操作需要“清除所有数据”权限！")},
+    };
+    for (const Case &c : cases) {
+        w->findChild<QAction *>(QLatin1StringView(c.action))->trigger();
+        QCOMPARE(m_host->lastMessage(), c.message);
+    }
+    AskOnClose = false;
+    w->close();
+}
+
+void TestStartup::clearAllData()
+{
+    TFrmZuCuangKou *w = start();
+    QVERIFY(w);
+    QPointer<TFrmZuCuangKou> guard = w;
+    m_env->exec({QStringLiteral("insert into khmc (khmc) values ('甲')"),
+                 QStringLiteral("insert into shdzb (lsh, djbh) values ('1', 'No.1')"),
+                 QStringLiteral("insert into shdcb (lsh, xh) values ('1', 1)"),
+                 QStringLiteral("insert into czy (ygxm) values ('乙')"),
+                 QStringLiteral("insert into xtsz (djxsw) values (3)"),
+                 QStringLiteral("insert into bhgz (stm, qz, bhw) values ('shdzb', 'A', '4223')")});
+    m_host->answers << false;
+    w->findChild<QAction *>(QStringLiteral("N46"))->trigger();
+    QCOMPARE(m_env->count(QStringLiteral("shdzb")), 1);
+    m_host->answers << true;
+    w->findChild<QAction *>(QStringLiteral("N46"))->trigger();
+    QCOMPARE(m_host->lastMessage(), QStringLiteral("数据清除成功，软件将自动关闭！"));
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(m_host->questions().size(), 2); // the two answers, no closing question
+    QVERIFY(m_env->openAccountSet(QStringLiteral("default"), QStringLiteral("默认账套")));
+    QCOMPARE(CurrentUser.QuanXian, fullPermissionString());
+    for (const char *table : {"shdzb", "shdcb", "khmc"})
+        QCOMPARE(m_env->count(QLatin1StringView(table)), 0);
+    QCOMPARE(m_env->count(QStringLiteral("czy")), 1);
+    QCOMPARE(m_env->count(QStringLiteral("xtsz")), 1);
+    QCOMPARE(m_env->count(QStringLiteral("bhgz")), 1);
+}
+
+void TestStartup::changeOwnPassword()
+{
+    TFrmZuCuangKou *w = start();
+    QVERIFY(w);
+    m_host->inputs << QStringLiteral("x");
+    w->findChild<QAction *>(QStringLiteral("N25"))->trigger();
+    QCOMPARE(m_host->lastMessage(), QStringLiteral("旧密码输入错误!"));
+    m_host->inputs << QString() << QStringLiteral("new") << QStringLiteral("other");
+    w->findChild<QAction *>(QStringLiteral("N25"))->trigger();
+    QCOMPARE(m_host->lastMessage(), QStringLiteral("两次所输入的密码不相同!"));
+    m_host->inputs << QString() << QStringLiteral("new") << QStringLiteral("new");
+    w->findChild<QAction *>(QStringLiteral("N25"))->trigger();
+    QCOMPARE(m_host->lastMessage(), QStringLiteral("密码修改成功！"));
+    QCOMPARE(CurrentUser.Pass, Md5Str(QStringLiteral("new")));
+    QCOMPARE(m_env->scalar(QStringLiteral("select mm from czy where ygxm = '管理员'")).toString(), Md5Str(QStringLiteral("new")));
+    AskOnClose = false;
+    w->close();
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
