@@ -54,8 +54,13 @@ struct DataGridColumn
 //
 // The parts for tests and context menus: view() is the table view (object
 // name "GridView"), frozenView() the overlay of the frozen columns
-// ("FrozenView"), footer() the footer row ("Footer"). Do not give these
-// views another model.
+// ("FrozenView"), footer() the footer row ("Footer"), horizontalScrollBar()
+// the scroll bar under it ("HorizontalScrollBar"). Do not give these views
+// another model. A popup menu goes on the DataGrid itself (for example with
+// Qt::CustomContextMenu): right clicks in the view reach it, after the row
+// under the mouse became current.
+//
+// Export to .xls: exportGridToXls() in GridExport.h.
 class DataGrid : public QWidget
 {
     Q_OBJECT

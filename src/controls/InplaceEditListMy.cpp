@@ -312,19 +312,23 @@ void TPopupListMy::keyPressEvent(QKeyEvent *event)
     QCoreApplication::sendEvent(m_editor, event);
 }
 
-void TPopupListMy::mousePressEvent(QMouseEvent *event)
+bool TPopupListMy::event(QEvent *event)
 {
-    const QPoint global = event->globalPosition().toPoint();
-    if (!rect().contains(mapFromGlobal(global))) {
-        // A press outside closes the list; on the editor's own button it must
-        // not open it again at once.
-        const QToolButton *b = m_editor->button();
-        if (b->isVisible() && b->rect().contains(b->mapFromGlobal(global)))
-            setAttribute(Qt::WA_NoMouseReplay);
-        m_editor->closeUp(false);
-        return;
+    // A press outside a popup is delivered to the popup itself; the scroll
+    // area would drop it, leaving the list open.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        if (!rect().contains(mapFromGlobal(global))) {
+            // On the editor's own button the press must not open the list again at once.
+            const QToolButton *b = m_editor->button();
+            if (b->isVisible() && b->rect().contains(b->mapFromGlobal(global)))
+                setAttribute(Qt::WA_NoMouseReplay);
+            m_editor->closeUp(false);
+            event->accept();
+            return true;
+        }
     }
-    QListWidget::mousePressEvent(event);
+    return QListWidget::event(event);
 }
 
 void TPopupListMy::mouseReleaseEvent(QMouseEvent *event)

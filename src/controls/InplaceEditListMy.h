@@ -83,8 +83,8 @@ public:
     explicit TPopupListMy(TInplaceEditListMy *editor);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:

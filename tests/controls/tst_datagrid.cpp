@@ -1,6 +1,8 @@
 #include "controls/DataGrid.h"
 #include "platform/dataset/ClientDataSet.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -408,6 +410,16 @@ void TestDataGrid::currentRowFollowsUser()
     QCOMPARE(ds.recNo(), 4);
     g.setCurrentRow(1);
     QCOMPARE(g.view()->selectionModel()->currentIndex().row(), 1);
+
+    // A right click picks the row under the mouse and reaches the owner's popup menu.
+    g.setContextMenuPolicy(Qt::CustomContextMenu);
+    QSignalSpy menu(&g, &QWidget::customContextMenuRequested);
+    const QRect other = g.view()->visualRect(g.view()->model()->index(3, 1));
+    QTest::mouseClick(g.view()->viewport(), Qt::RightButton, {}, other.center());
+    QCOMPARE(ds.recNo(), 3);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, other.center(), g.view()->viewport()->mapToGlobal(other.center()));
+    QApplication::sendEvent(g.view()->viewport(), &event);
+    QCOMPARE(menu.size(), 1);
 }
 
 void TestDataGrid::rowChangesDoNotMoveTheCursor()

@@ -547,6 +547,19 @@ void TestMyStringGrid::pickListKeys()
     QVERIFY(!list->isVisible());
     QCOMPARE(e.grid->cell(1, 1), QStringLiteral("一个很长很长很长很长很长很长的商品名称"));
 
+    // A press outside the list closes it without taking anything.
+    QTest::keyClick(ed, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::mousePress(list, Qt::LeftButton, {}, QPoint(-20, -20));
+    QVERIFY(!list->isVisible());
+    QCOMPARE(e.grid->cell(1, 1), QStringLiteral("一个很长很长很长很长很长很长的商品名称"));
+    // The button toggles: a second click closes the list and does not reopen it.
+    QTest::mouseClick(ed->button(), Qt::LeftButton);
+    QVERIFY(list->isVisible());
+    QTest::mouseClick(ed->button(), Qt::LeftButton);
+    QVERIFY(!list->isVisible());
+
     // Moving on closes an open list without taking anything.
     ed->selectAll();
     QTest::keyClicks(ed, QStringLiteral("abc"));
