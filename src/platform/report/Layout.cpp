@@ -47,6 +47,17 @@ struct Source
     QHash<QString, int> fieldByKey; // lower-case alias or field name
 };
 
+bool refersTo(const Expr::Node &node, Expr::SystemValue which)
+{
+    if (node.kind == Expr::Node::System && node.system == which)
+        return true;
+    for (const Expr::NodePtr &a : node.args) {
+        if (refersTo(*a, which))
+            return true;
+    }
+    return false;
+}
+
 QImage decodeImage(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
@@ -67,7 +78,10 @@ public:
     explicit Engine(const ReportPrivate &report) : m_report(report) {}
 
     bool compile(QString *error);
-    bool run(int totalPages, QList<PreparedPage> *out, QString *error);
+    // countOnly: lay out just enough to count the pages (texts that do not
+    // change a band's height are neither computed nor measured).
+    bool run(int totalPages, bool countOnly, QList<PreparedPage> *out, QString *error);
+    bool usesTotalPages() const { return m_usesTotalPages; }
 
     bool field(const QString &dataSet, const QString &field, Expr::Value *out, QString *error) override;
     Expr::Value system(Expr::SystemValue which) override;
@@ -81,6 +95,7 @@ private:
             *error = text;
         return false;
     }
+    TextMeasure::Block measure(const QString &text, const ReportObject &o, double pointSize, double width);
     bool renderBand(const CompiledBand &band, double top, QList<PreparedItem> *items, double *height, QString *error);
     bool textOf(const CompiledObject &object, QString *text, QString *error);
     bool place(const CompiledBand *band, QString *error);
@@ -89,6 +104,11 @@ private:
 
     const ReportPrivate &m_report;
     QList<CompiledPage> m_pages;
+    bool m_usesTotalPages = false;
+    // Measurements of this preparation: the second pass finds nearly every
+    // text of the first.
+    QHash<QString, TextMeasure::Block> m_measured;
+    bool m_countOnly = false;
     QHash<QString, Source> m_sources; // by lower-case user name
 
     // Evaluation state.
@@ -155,6 +175,10 @@ bool Engine::compile(QString *error)
                     QString reason;
                     if (!Expr::parseText(object.text, &co.parts, &reason))
                         return fail(error, object.name + QStringLiteral("：") + reason);
+                    for (const Expr::TextPart &part : co.parts) {
+                        if (part.expression && refersTo(*part.expression, Expr::SystemValue::TotalPages))
+                            m_usesTotalPages = true;
+                    }
                 } else if (object.kind == ObjectKind::Picture) {
                     co.image = decodeImage(object.image);
                 }
@@ -342,6 +366,24 @@ bool Engine::textOf(const CompiledObject &object, QString *text, QString *error)
     return true;
 }
 
+TextMeasure::Block Engine::measure(const QString &text, const ReportObject &o, double pointSize, double width)
+{
+    QString key = text;
+    key += QStringLiteral("\x1f%1|%2|%3|%4%5%6")
+               .arg(o.fontFamilies.join(u';'))
+               .arg(pointSize)
+               .arg(width)
+               .arg(o.bold)
+               .arg(o.italic)
+               .arg(o.underline);
+    const auto it = m_measured.constFind(key);
+    if (it != m_measured.constEnd())
+        return *it;
+    TextMeasure::Block block = TextMeasure::layout(text, o, pointSize, width);
+    m_measured.insert(key, block);
+    return block;
+}
+
 // Lays a band out at `top`: texts computed and measured, stretching applied.
 bool Engine::renderBand(const CompiledBand &cb, double top, QList<PreparedItem> *items, double *height, QString *error)
 {
@@ -357,15 +399,15 @@ bool Engine::renderBand(const CompiledBand &cb, double top, QList<PreparedItem> 
         item.object = o;
         item.object.image.clear(); // the decoded image travels instead
         TextMeasure::Block block;
-        if (o.kind == ObjectKind::Text) {
+        const bool grows = band.stretch && o.stretch != StretchMode::Fixed;
+        if (o.kind == ObjectKind::Text && (grows || !m_countOnly)) {
             QString text;
             if (!textOf(co, &text, error))
                 return false;
             item.object.text = text;
             const double innerWidth = o.width - 2 * TextMeasure::PadX;
             const double wrapWidth = o.wordWrap ? std::max(0.01, innerWidth) : 0;
-            block = TextMeasure::layout(text, o, o.fontSize, wrapWidth);
-            const bool grows = band.stretch && o.stretch != StretchMode::Fixed;
+            block = measure(text, o, o.fontSize, wrapWidth);
             if (grows) {
                 item.object.height = std::max(o.height, block.height() + 2 * TextMeasure::PadY);
             } else if (o.fit == TextFit::Shrink) {
@@ -376,7 +418,7 @@ bool Engine::renderBand(const CompiledBand &cb, double top, QList<PreparedItem> 
                 };
                 while (tooBig() && size > TextMeasure::MinShrinkSize) {
                     size = std::max(TextMeasure::MinShrinkSize, size - 0.5);
-                    block = TextMeasure::layout(text, o, size, wrapWidth);
+                    block = measure(text, o, size, wrapWidth);
                 }
                 item.object.fontSize = size;
             }
@@ -508,8 +550,9 @@ bool Engine::place(const CompiledBand *band, QString *error)
     return true;
 }
 
-bool Engine::run(int totalPages, QList<PreparedPage> *out, QString *error)
+bool Engine::run(int totalPages, bool countOnly, QList<PreparedPage> *out, QString *error)
 {
+    m_countOnly = countOnly;
     m_out = out;
     m_totalPages = totalPages;
     m_page = 0;
@@ -579,13 +622,15 @@ bool layoutReport(const ReportPrivate &report, QList<PreparedPage> *pages, QStri
     Engine engine(report);
     if (!engine.compile(error))
         return false;
-    // The first pass counts the pages; later passes print "page N of M" with
-    // the count. A different count after a pass (a wider number changing a
-    // wrap) takes another pass.
+    // Without [TotalPages] one pass does. With it, a first pass counts the
+    // pages and the next prints "page N of M"; a different count after a
+    // pass (a wider number changing a wrap) takes another pass.
+    if (!engine.usesTotalPages())
+        return engine.run(0, false, pages, error);
     int total = 0;
     for (int pass = 0; pass < 4; ++pass) {
         QList<PreparedPage> out;
-        if (!engine.run(total, &out, error))
+        if (!engine.run(total, pass == 0, &out, error))
             return false;
         const bool stable = pass > 0 && out.size() == total;
         total = int(out.size());

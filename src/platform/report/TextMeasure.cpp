@@ -1,6 +1,7 @@
 #include "TextMeasure_p.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QTextLayout>
 
@@ -21,6 +22,32 @@ QPaintDevice *referenceDevice()
     }();
     return &image;
 }
+
+// Fonts resolve slowly and the same few are asked for again and again.
+struct Metrics
+{
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+const Metrics &metricsFor(const ReportObject &object, double pointSize)
+{
+    static QHash<QString, Metrics *> cache;
+    QString key = object.fontFamilies.join(u';');
+    key += QStringLiteral("|%1|%2%3%4").arg(pointSize).arg(object.bold).arg(object.italic).arg(object.underline);
+    if (Metrics *m = cache.value(key))
+        return *m;
+    if (cache.size() > 500) {
+        qDeleteAll(cache);
+        cache.clear();
+    }
+    const QFont f = font(object, pointSize);
+    auto *m = new Metrics{f, QFontMetricsF(f, referenceDevice())};
+    cache.insert(key, m);
+    return *m;
+}
+
+Block measure(const QString &text, const ReportObject &object, double pointSize, double width);
 
 } // namespace
 
@@ -48,9 +75,17 @@ double Block::maxWidth() const
 
 Block layout(const QString &text, const ReportObject &object, double pointSize, double width)
 {
+    return measure(text, object, pointSize, width);
+}
+
+namespace {
+
+Block measure(const QString &text, const ReportObject &object, double pointSize, double width)
+{
     Block block;
-    const QFont f = font(object, pointSize);
-    const QFontMetricsF metrics(f, referenceDevice());
+    const Metrics &m = metricsFor(object, pointSize);
+    const QFont &f = m.font;
+    const QFontMetricsF &metrics = m.metrics;
     double lineHeight = metrics.lineSpacing();
     double ascent = metrics.ascent();
     if (text.isEmpty()) {
@@ -84,7 +119,7 @@ Block layout(const QString &text, const ReportObject &object, double pointSize, 
             while (piece.endsWith(u' '))
                 piece.chop(1);
             block.lines << piece;
-            block.widths << QFontMetricsF(f, referenceDevice()).horizontalAdvance(piece) / UnitsPerMm;
+            block.widths << metrics.horizontalAdvance(piece) / UnitsPerMm;
             lineHeight = std::max(lineHeight, line.height());
             ascent = std::max(ascent, line.ascent());
         }
@@ -94,5 +129,7 @@ Block layout(const QString &text, const ReportObject &object, double pointSize, 
     block.ascent = ascent / UnitsPerMm;
     return block;
 }
+
+} // namespace
 
 } // namespace TextMeasure
