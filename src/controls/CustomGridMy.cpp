@@ -508,6 +508,13 @@ void TCustomGridMy::resizeEvent(QResizeEvent *event)
     placeEditor();
 }
 
+void TCustomGridMy::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_editor)
+        m_editor->setFont(font()); // the editor keeps the grid's font
+}
+
 // --- painting --------------------------------------------------------------
 
 void TCustomGridMy::setDefaultDrawing(bool on)
