@@ -131,6 +131,7 @@ void TestExpressions::printedText()
     QString error;
     QCOMPARE(printed(text, &error), expected);
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(Report::checkText(text));
 }
 
 void TestExpressions::wrongExpressionFailsPreparation_data()
@@ -157,6 +158,12 @@ void TestExpressions::wrongExpressionFailsPreparation()
     QString error;
     QCOMPARE(printed(text, &error), QStringLiteral("<failed>"));
     QVERIFY(!error.isEmpty());
+    // What a designer can tell before any data is there: the syntax.
+    const bool syntaxOnly = !QTest::currentDataTag() || QByteArray(QTest::currentDataTag()) == "syntax"
+                            || QByteArray(QTest::currentDataTag()) == "deep nesting"
+                            || QByteArray(QTest::currentDataTag()) == "too long";
+    if (syntaxOnly)
+        QVERIFY(!Report::checkText(text));
     QVERIFY2(error.contains(QStringLiteral("Memo1")), qPrintable(error)); // names the object
 }
 

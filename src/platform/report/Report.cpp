@@ -1,5 +1,6 @@
 #include "Report_p.h"
 
+#include "Expression_p.h"
 #include "TemplateXml_p.h"
 
 #include <QFile>
@@ -88,6 +89,12 @@ QString Report::fileName() const
 QString Report::errorString() const
 {
     return d->error;
+}
+
+bool Report::checkText(const QString &text, QString *error)
+{
+    QList<Expr::TextPart> parts;
+    return Expr::parseText(text, &parts, error);
 }
 
 void Report::setDataSet(const QString &userName, const ClientDataSet *dataSet, const QStringList &fieldAliases)

@@ -45,9 +45,9 @@ const ExportFilter &exportFilter(ExportFormat format);
 // exports it. The engine knows nothing of the documents it prints.
 //
 //   Report report;
-//   report.setDataSet(u"主表"_s, &header, {u"DJBH=单据编号"_s, …});
-//   report.addFunction(u"function f最少打印行(): Integer;"_s, u"Orvane函数"_s, u"…"_s);
-//   report.setFunctionHandler([](const QString &name, const QVariantList &args) { … });
+//   report.setDataSet(QStringLiteral("主表"), &header, {QStringLiteral("DJBH=单据编号"), …});
+//   report.addFunction(QStringLiteral("function f最少打印行(): Integer;"), category, description);
+//   report.setFunctionHandler([](const QString &name, const QVariantList &args) -> QVariant { … });
 //   if (!report.loadFromFile(path)) show(report.errorString());
 //   report.prepare(); preview->setReport(&report); report.print();
 class Report : public QObject
@@ -73,6 +73,9 @@ public:
     void setReportTemplate(const ReportTemplate &reportTemplate);
     QString fileName() const; // of the last load or save
     QString errorString() const;
+    // Checks the [expressions] of a text object's text, as a designer does
+    // before it takes a new text. Names are not resolved here.
+    static bool checkText(const QString &text, QString *error = nullptr);
 
     // Data. The engine reads the dataset's visible rows (its filter applies)
     // without moving its cursor. Aliases are "FIELD=别名" lines; a template
