@@ -133,7 +133,7 @@ void TestTemplate::damagedFileIsRefused_data()
                            "gigantic-size", "not-a-number", "negative-height", "unknown-attribute",
                            "unknown-element", "bad-choice", "bad-colour", "margins-too-big", "two-data-bands",
                            "bad-band-kind", "stray-text", "bad-base64", "not-an-image", "giant-image", "utf16",
-                           "trailing-garbage", "processing-instruction"};
+                           "trailing-garbage", "processing-instruction", "bad-expression", "bad-min-rows"};
     for (const char *f : files)
         QTest::newRow(f) << QString::fromLatin1(f);
 }

@@ -1,5 +1,6 @@
 #include "TemplateXml_p.h"
 
+#include "Expression_p.h"
 #include "ReportProperties.h"
 
 #include <QXmlStreamReader>
@@ -179,6 +180,9 @@ private:
             m_allowKind = true;
             if (!readAttributes(band) || !readBand(band))
                 return false;
+            QString reason;
+            if (!band.minRows.trimmed().isEmpty() && !Expr::parse(band.minRows, &reason))
+                return failWith(band.name + QStringLiteral(" 的最少行数：") + reason);
             page.bands.append(std::move(band));
         }
         return false;
@@ -215,6 +219,11 @@ private:
             // Objects have no children.
             if (!next() || !m_xml.isEndElement())
                 return failWith(QStringLiteral("对象中不允许子元素"));
+            // A template that cannot print is no template: its expressions must read.
+            QList<Expr::TextPart> parts;
+            QString reason;
+            if (object.kind == ObjectKind::Text && !Expr::parseText(object.text, &parts, &reason))
+                return failWith(object.name + QStringLiteral("：") + reason);
             band.objects.append(std::move(object));
         }
         return false;
