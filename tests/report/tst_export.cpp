@@ -1,6 +1,7 @@
 #include "ReportTestUtil.h"
 #include "ScriptedDialogHost.h"
 
+#include "platform/report/CellGrid_p.h"
 #include "platform/report/Report.h"
 
 #include <QDir>
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void rtf();
     void spreadsheetXml();
     void xls();
+    void cellNumbers_data();
+    void cellNumbers();
     void askedFileNameAndCancel();
     void failedWriteLeavesNothing_data();
     void failedWriteLeavesNothing();
@@ -169,11 +172,14 @@ void TestExport::spreadsheetXml()
     QString type;
     int merges = 0;
     bool workbook = false;
+    QStringList formats;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == u"Workbook")
             workbook = xml.namespaceUri() == u"urn:schemas-microsoft-com:office:spreadsheet";
+        if (xml.name() == u"NumberFormat")
+            formats << xml.attributes().value(QStringLiteral("ss:Format")).toString();
         if (xml.name() == u"Cell" && xml.attributes().hasAttribute(QStringLiteral("ss:MergeAcross")))
             ++merges;
         if (xml.name() == u"Data") {
@@ -186,8 +192,9 @@ void TestExport::spreadsheetXml()
     QVERIFY(workbook);
     QVERIFY(strings.contains(QStringLiteral("商品40 <&>")));
     QVERIFY(strings.contains(QStringLiteral("送货单 {RTF} \\ 特殊")));
-    QVERIFY(numbers.contains(QStringLiteral("0.20")));
+    QVERIFY(numbers.contains(QStringLiteral("0.2")));
     QVERIFY(numbers.contains(QStringLiteral("40")));
+    QVERIFY(formats.contains(QStringLiteral("0.00"))); // shown as printed: 0.20
     QCOMPARE(strings.count(QStringLiteral("送货单 {RTF} \\ 特殊")), 2); // once a page, pages down the sheet
     QVERIFY(merges >= 2); // the title spans the columns of the table below it
 }
@@ -226,6 +233,40 @@ void TestExport::xls()
     QVERIFY(numbers.contains(0.2));
     QVERIFY(numbers.contains(40));
 #endif
+}
+
+// Which printed texts become number cells, and the format that shows them
+// exactly as printed.
+void TestExport::cellNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("integer") << "40" << true << 40.0 << "0";
+    QTest::newRow("two places") << "0.20" << true << 0.2 << "0.00";
+    QTest::newRow("negative") << "-3.5" << true << -3.5 << "0.0";
+    QTest::newRow("thousands") << "1,234,567.89" << true << 1234567.89 << "#,##0.00";
+    QTest::newRow("leading zeros stay text") << "007" << false << 0.0 << "";
+    QTest::newRow("misplaced separator") << "12,34" << false << 0.0 << "";
+    QTest::newRow("exponent stays text") << "1e5" << false << 0.0 << "";
+    QTest::newRow("words") << "商品1" << false << 0.0 << "";
+    QTest::newRow("too many digits stay text") << "12345678901234567890" << false << 0.0 << "";
+}
+
+void TestExport::cellNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isNumber);
+    QFETCH(double, value);
+    QFETCH(QString, format);
+    double v = 0;
+    QString f;
+    QCOMPARE(cellNumber(text, &v, &f), isNumber);
+    if (isNumber) {
+        QCOMPARE(v, value);
+        QCOMPARE(f, format);
+    }
 }
 
 void TestExport::askedFileNameAndCancel()

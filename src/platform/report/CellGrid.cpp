@@ -108,12 +108,19 @@ CellGrid buildCellGrid(const QList<PreparedPage> &pages)
     return grid;
 }
 
-bool cellNumber(const QString &text, double *value)
+bool cellNumber(const QString &text, double *value, QString *format)
 {
-    static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.[0-9]{1,10})?$"));
-    if (!re.match(text).hasMatch())
+    static const QRegularExpression re(
+        QStringLiteral("^-?(0|[1-9][0-9]{0,14}|[1-9][0-9]{0,2}(,[0-9]{3}){1,4})(\\.([0-9]{1,10}))?$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
         return false;
     bool ok = false;
-    *value = text.toDouble(&ok);
+    *value = QString(text).remove(u',').toDouble(&ok);
+    if (format) {
+        *format = m.capturedLength(2) > 0 ? QStringLiteral("#,##0") : QStringLiteral("0");
+        if (m.capturedLength(4) > 0)
+            *format += u'.' + QString(m.capturedLength(4), u'0');
+    }
     return ok;
 }

@@ -22,6 +22,7 @@ struct CellGrid
 
 CellGrid buildCellGrid(const QList<PreparedPage> &pages);
 
-// The text of a cell as a number when it reads as one ("12", "-3.50");
-// texts like "007" stay text.
-bool cellNumber(const QString &text, double *value);
+// The text of a cell as a number when it reads as one ("12", "-3.50",
+// "1,234.50"), with the number format that shows it the same way ("0.00",
+// "#,##0.00"); texts like "007" stay text.
+bool cellNumber(const QString &text, double *value, QString *format = nullptr);

@@ -1,12 +1,20 @@
 #include "CellGrid_p.h"
 #include "Report_p.h"
 
+#include <QLocale>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace {
 
 constexpr double kPointsPerMm = 72 / 25.4;
+
+QString numberFormatOf(const ReportObject &o)
+{
+    double value = 0;
+    QString format;
+    return cellNumber(o.text, &value, &format) ? format : QString();
+}
 
 QString styleKey(const ReportObject &o)
 {
@@ -17,7 +25,8 @@ QString styleKey(const ReportObject &o)
         + QStringLiteral("|%1%2%3%4|%5|%6|%7")
               .arg(QString::number(o.frameLeft), QString::number(o.frameTop), QString::number(o.frameRight),
                    QString::number(o.frameBottom), QString::number(o.lineWidth), o.lineColor.name(),
-                   o.fillColor.isValid() ? o.fillColor.name() : QString());
+                   o.fillColor.isValid() ? o.fillColor.name() : QString())
+        + u'|' + numberFormatOf(o);
 }
 
 void writeBorder(QXmlStreamWriter &w, const char16_t *position, const ReportObject &o)
@@ -68,6 +77,11 @@ void writeStyle(QXmlStreamWriter &w, const QString &id, const ReportObject &o)
     if (o.underline)
         w.writeAttribute(QStringLiteral("ss:Underline"), QStringLiteral("Single"));
     w.writeEndElement();
+    if (const QString format = numberFormatOf(o); !format.isEmpty()) {
+        w.writeStartElement(QStringLiteral("NumberFormat"));
+        w.writeAttribute(QStringLiteral("ss:Format"), format);
+        w.writeEndElement();
+    }
     if (o.fillColor.isValid() && o.fillColor.alpha() > 0) {
         w.writeStartElement(QStringLiteral("Interior"));
         w.writeAttribute(QStringLiteral("ss:Color"), o.fillColor.name());
@@ -138,7 +152,7 @@ bool writeSpreadsheetXml(const QList<PreparedPage> &pages, const QString &path, 
                 const bool isNumber = cellNumber(text, &number);
                 w.writeStartElement(QStringLiteral("Data"));
                 w.writeAttribute(QStringLiteral("ss:Type"), isNumber ? QStringLiteral("Number") : QStringLiteral("String"));
-                w.writeCharacters(text);
+                w.writeCharacters(isNumber ? QString::number(number, 'g', QLocale::FloatingPointShortest) : text);
                 w.writeEndElement();
             }
             w.writeEndElement();

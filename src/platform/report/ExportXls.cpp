@@ -57,13 +57,16 @@ bool writeXls(const QList<PreparedPage> &pages, const QString &path, QString *er
         book.setRowHeight(sheet, r, pixels(grid.rowHeights[r]));
     for (const GridCell &cell : grid.cells) {
         const ReportObject &o = cell.item->object;
-        const XlsStyle style = styleOf(o);
+        XlsStyle style = styleOf(o);
         double number = 0;
+        QString format;
         if (o.text.isEmpty())
             book.setBlank(sheet, cell.row, cell.column, style);
-        else if (cellNumber(o.text, &number))
+        else if (cellNumber(o.text, &number, &format)) {
+            // Shown as printed: "0.20" stays "0.20", "1,234.50" keeps its separator.
+            style.numberFormat = format;
             book.setNumber(sheet, cell.row, cell.column, number, style);
-        else
+        } else
             book.setText(sheet, cell.row, cell.column, o.text, style);
         if (cell.rowSpan > 1 || cell.columnSpan > 1) {
             // The other cells of a merge carry the frame too, so the merged block is outlined.
