@@ -292,6 +292,13 @@ void TestRender::previewZoomAndNavigation()
     }
     QVERIFY(dark > 100);
 
+    // At the largest zoom the last page is still reached and painted.
+    preview.setZoom(ReportPreview::MaxZoom);
+    preview.lastPage();
+    QCOMPARE(preview.currentPage(), 3);
+    const QImage far = preview.grab().toImage();
+    QCOMPARE(far.pixelColor(far.width() / 2, far.height() / 2), QColor(Qt::white));
+
     // A new preparation shows at once.
     ReportTest::fillLines(m_lines, 3);
     QVERIFY(report.prepare());

@@ -2,12 +2,14 @@
 
 #include "Report.h"
 
+#include <QAbstractScrollArea>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -15,11 +17,19 @@ constexpr int kGap = 12; // pixels of desk around and between pages
 
 } // namespace
 
-// Paints the pages that are in view, straight from the prepared report.
-class PreviewCanvas : public QWidget
+// The scrolling desk with the pages one below the other. It scrolls by its
+// own arithmetic rather than through a child widget as tall as all pages,
+// so a long report at a large zoom is not cut off at the widget size limit.
+class PreviewArea : public QAbstractScrollArea
 {
 public:
-    explicit PreviewCanvas(ReportPreview *preview) : QWidget(preview), m_preview(preview) {}
+    explicit PreviewArea(ReportPreview *preview) : QAbstractScrollArea(preview), m_preview(preview)
+    {
+        setObjectName(QStringLiteral("previewArea"));
+        viewport()->setAutoFillBackground(false);
+        verticalScrollBar()->setSingleStep(40);
+        horizontalScrollBar()->setSingleStep(40);
+    }
 
     double pixelsPerMm() const { return m_preview->effectiveZoom() * logicalDpiX() / 25.4; }
 
@@ -27,6 +37,7 @@ public:
     {
         return index >= 0 && index < m_rects.size() ? m_rects[index] : QRect();
     }
+
     int pageAt(int y) const
     {
         for (int i = 0; i < m_rects.size(); ++i) {
@@ -41,36 +52,42 @@ public:
         m_rects.clear();
         const Report *report = m_preview->report();
         const double scale = pixelsPerMm();
-        int width = 0;
-        int y = kGap;
+        qint64 y = kGap;
+        m_width = 0;
         if (report) {
             for (const PreparedPage &page : report->preparedPages()) {
-                const QSize size(qRound(page.size.width() * scale), qRound(page.size.height() * scale));
-                m_rects << QRect(QPoint(0, y), size);
+                const QSize size(int(std::lround(page.size.width() * scale)), int(std::lround(page.size.height() * scale)));
+                if (y + size.height() > std::numeric_limits<int>::max() / 2)
+                    break; // far beyond anything a person scrolls through
+                m_rects << QRect(QPoint(0, int(y)), size);
                 y += size.height() + kGap;
-                width = std::max(width, size.width());
+                m_width = std::max(m_width, size.width() + 2 * kGap);
             }
         }
-        const int total = width + 2 * kGap;
-        const int viewport = m_preview->m_scroll->viewport()->width();
-        const int canvasWidth = std::max(total, viewport);
-        for (QRect &r : m_rects)
-            r.moveLeft((canvasWidth - r.width()) / 2);
-        setFixedSize(canvasWidth, std::max(y, m_preview->m_scroll->viewport()->height()));
-        update();
+        m_height = int(y);
+        updateScrollBars();
+        viewport()->update();
+    }
+
+    // Top-left of the desk in viewport coordinates: centred when narrower.
+    QPoint origin() const
+    {
+        const int x = m_width < viewport()->width() ? (viewport()->width() - m_width) / 2 : -horizontalScrollBar()->value();
+        return QPoint(x + kGap, -verticalScrollBar()->value());
     }
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        QPainter p(this);
+        QPainter p(viewport());
         p.fillRect(event->rect(), QColor(0x80, 0x80, 0x80));
         const Report *report = m_preview->report();
         if (!report)
             return;
         const double scale = pixelsPerMm();
+        const QPoint o = origin();
         for (int i = 0; i < m_rects.size() && i < report->pageCount(); ++i) {
-            const QRect r = m_rects[i];
+            const QRect r = m_rects[i].translated(o.x() + (m_width - 2 * kGap - m_rects[i].width()) / 2, o.y());
             if (!r.adjusted(-4, -4, 4, 4).intersects(event->rect()))
                 continue;
             p.fillRect(r.translated(3, 3), QColor(0x50, 0x50, 0x50));
@@ -84,25 +101,46 @@ protected:
         }
     }
 
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QAbstractScrollArea::resizeEvent(event);
+        // A fitted zoom follows the window, keeping the current page in view.
+        if (m_preview->zoomMode() != ReportPreview::ZoomMode::Factor)
+            m_preview->relayout();
+        else
+            updateScrollBars();
+    }
+
+    void scrollContentsBy(int, int) override
+    {
+        viewport()->update();
+        m_preview->updateCurrentFromScroll();
+    }
+
 private:
+    void updateScrollBars()
+    {
+        const QSize view = viewport()->size();
+        horizontalScrollBar()->setRange(0, std::max(0, m_width - view.width()));
+        horizontalScrollBar()->setPageStep(view.width());
+        verticalScrollBar()->setRange(0, std::max(0, m_height - view.height()));
+        verticalScrollBar()->setPageStep(view.height());
+    }
+
     ReportPreview *m_preview;
     QList<QRect> m_rects;
+    int m_width = 0;
+    int m_height = 0;
 };
 
 ReportPreview::ReportPreview(QWidget *parent) : QWidget(parent)
 {
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("previewScroll"));
-    m_scroll->setWidgetResizable(false);
-    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_scroll->setBackgroundRole(QPalette::Dark);
-    m_canvas = new PreviewCanvas(this);
-    m_scroll->setWidget(m_canvas);
+    m_area = new PreviewArea(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scroll);
+    layout->addWidget(m_area);
     setFocusPolicy(Qt::StrongFocus);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateCurrentFromScroll(); });
+    setFocusProxy(m_area);
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -135,7 +173,7 @@ double ReportPreview::effectiveZoom() const
     if (mm.isEmpty())
         return m_zoom;
     const double dotsPerMm = logicalDpiX() / 25.4;
-    const QSize view = m_scroll->viewport()->size() - QSize(2 * kGap, 2 * kGap);
+    const QSize view = m_area->viewport()->size() - QSize(2 * kGap, 2 * kGap);
     double z = view.width() / (mm.width() * dotsPerMm);
     if (m_mode == ZoomMode::WholePage)
         z = std::min(z, view.height() / (mm.height() * dotsPerMm));
@@ -207,11 +245,12 @@ void ReportPreview::setCurrentPage(int index)
     if (count == 0)
         return;
     index = std::clamp(index, 0, count - 1);
-    const QRect r = m_canvas->pageRect(index);
+    const QRect r = m_area->pageRect(index);
     {
-        const QSignalBlocker blocker(m_scroll->verticalScrollBar());
-        m_scroll->verticalScrollBar()->setValue(r.top() - kGap);
+        const QSignalBlocker blocker(m_area->verticalScrollBar());
+        m_area->verticalScrollBar()->setValue(r.top() - kGap);
     }
+    m_area->viewport()->update();
     if (index != m_current) {
         m_current = index;
         Q_EMIT currentPageChanged(m_current);
@@ -242,21 +281,25 @@ void ReportPreview::relayout()
 {
     const int count = pageCount();
     const int keep = std::clamp(m_current, count > 0 ? 0 : -1, count - 1);
-    m_canvas->relayout();
+    m_area->relayout();
     if (keep != m_current || count == 0) {
         m_current = keep;
         Q_EMIT currentPageChanged(m_current);
     }
     if (count > 0)
         setCurrentPage(std::max(0, m_current));
-    Q_EMIT pagesChanged(count);
+    if (count != m_shownCount) {
+        m_shownCount = count;
+        Q_EMIT pagesChanged(count);
+    }
 }
 
 void ReportPreview::updateCurrentFromScroll()
 {
     if (pageCount() == 0)
         return;
-    const int index = m_canvas->pageAt(m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height() / 3);
+    const int y = m_area->verticalScrollBar()->value() + m_area->viewport()->height() / 3;
+    const int index = m_area->pageAt(y);
     if (index != m_current) {
         m_current = index;
         Q_EMIT currentPageChanged(m_current);
@@ -266,7 +309,6 @@ void ReportPreview::updateCurrentFromScroll()
 void ReportPreview::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_canvas->relayout();
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent *event)

@@ -5,9 +5,8 @@
 
 #include <optional>
 
-class QScrollArea;
 class Report;
-class PreviewCanvas;
+class PreviewArea;
 
 // The embedded preview: the prepared pages one below the other on a grey
 // desk, with zoom and page navigation. It follows the report: when the
@@ -54,16 +53,16 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    friend class PreviewCanvas;
+    friend class PreviewArea;
     void relayout();
     void updateCurrentFromScroll();
     double effectiveZoom() const;
 
     QPointer<Report> m_report;
-    QScrollArea *m_scroll = nullptr;
-    PreviewCanvas *m_canvas = nullptr;
+    PreviewArea *m_area = nullptr;
     double m_zoom = 1;
     ZoomMode m_mode = ZoomMode::Factor;
     int m_current = -1;
+    int m_shownCount = 0;
     QMetaObject::Connection m_reportConnection;
 };
