@@ -45,19 +45,24 @@ ParsedLine parseLine(const QString &line)
     return p;
 }
 
-QStringList readLines(const QString &file, bool *exists)
+QStringList splitLines(const QByteArray &bytes)
 {
-    QFile f(file);
-    *exists = f.open(QIODevice::ReadOnly);
-    if (!*exists)
-        return {};
-    QString text = decodeIniBytes(f.readAll());
+    QString text = decodeIniBytes(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+QStringList readLines(const QString &file, bool *exists)
+{
+    QFile f(file);
+    *exists = f.open(QIODevice::ReadOnly);
+    if (!*exists)
+        return {};
+    return splitLines(f.readAll());
 }
 
 bool lookup(const QString &file, const QString &section, const QString &key, QString *value)
@@ -192,7 +197,19 @@ bool IniWriteBool(const QString &key, const QString &section, bool value, const 
 
 IniFile::IniFile(const QString &path)
 {
-    const QStringList lines = readLines(path, &m_exists);
+    parse(readLines(path, &m_exists));
+}
+
+IniFile IniFile::fromBytes(const QByteArray &bytes)
+{
+    IniFile ini;
+    ini.m_exists = true;
+    ini.parse(splitLines(bytes));
+    return ini;
+}
+
+void IniFile::parse(const QStringList &lines)
+{
     QString current;
     for (const QString &line : lines) {
         const ParsedLine p = parseLine(line);
@@ -201,31 +218,21 @@ IniFile::IniFile(const QString &path)
             if (!m_sections.contains(p.name, Qt::CaseInsensitive))
                 m_sections << p.name;
         } else if (p.kind == ParsedLine::Key) {
-            m_entries.append({current, p.name.toLower(), p.value});
+            const QString id = current + u'\x01' + p.name.toLower();
+            if (!m_values.contains(id))
+                m_values.insert(id, p.value);
         }
     }
 }
 
 QString IniFile::value(const QString &section, const QString &key, const QString &def) const
 {
-    const QString s = section.toLower();
-    const QString k = key.toLower();
-    for (const Entry &e : m_entries) {
-        if (e.section == s && e.key == k)
-            return e.value;
-    }
-    return def;
+    return m_values.value(section.toLower() + u'\x01' + key.toLower(), def);
 }
 
 bool IniFile::contains(const QString &section, const QString &key) const
 {
-    const QString s = section.toLower();
-    const QString k = key.toLower();
-    for (const Entry &e : m_entries) {
-        if (e.section == s && e.key == k)
-            return true;
-    }
-    return false;
+    return m_values.contains(section.toLower() + u'\x01' + key.toLower());
 }
 
 QStringList IniFile::sections() const

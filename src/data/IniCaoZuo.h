@@ -2,6 +2,8 @@
 
 #include "data/My_Classes.h"
 
+#include <QHash>
+
 // Windows ini files: sections and keys matched without regard to case, values
 // trimmed, the first occurrence wins, a missing file or key gives the default.
 // Files are read as UTF-8 or, failing that, as GBK (files made by older
@@ -23,6 +25,8 @@ class IniFile
 {
 public:
     explicit IniFile(const QString &path);
+    // The same, from the bytes of a file.
+    static IniFile fromBytes(const QByteArray &bytes);
     bool exists() const { return m_exists; }
     // nullopt-like: returns def when the key is missing.
     QString value(const QString &section, const QString &key, const QString &def) const;
@@ -30,13 +34,11 @@ public:
     QStringList sections() const;
 
 private:
-    struct Entry
-    {
-        QString section; // lower-cased
-        QString key;     // lower-cased
-        QString value;   // trimmed
-    };
-    QList<Entry> m_entries;
+    IniFile() = default;
+    void parse(const QStringList &lines);
+
+    // Lower-cased "section\x01key" to the trimmed value of its first occurrence.
+    QHash<QString, QString> m_values;
     QStringList m_sections; // as written, first occurrence of each
     bool m_exists = false;
 };

@@ -155,9 +155,12 @@ bool TCols_zo::SetSort(const QString &FdName)
 void TCols_zo::SetFromFile(const QString &FileName)
 {
     const IniFile ini(FileName);
-    if (!ini.exists())
-        return;
+    if (ini.exists())
+        SetFromIni(ini);
+}
 
+void TCols_zo::SetFromIni(const IniFile &ini)
+{
     // 1. Order.
     QString order = ini.value(kSortSection, QStringLiteral("Sort"), QString());
     order.replace(u',', u'\n');

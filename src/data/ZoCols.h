@@ -6,6 +6,7 @@
 #include <QString>
 
 class ClientDataSet;
+class IniFile;
 class DataGrid;
 class TMyStringGrid2;
 
@@ -57,6 +58,7 @@ public:
 
     // Overlays the saved choices of a layout file; nothing when it does not exist.
     void SetFromFile(const QString &FileName);
+    void SetFromIni(const IniFile &ini);
     // Writes the whole layout file anew; false and the reason on failure.
     bool SaveToFile(const QString &FileName, QString *error = nullptr);
 

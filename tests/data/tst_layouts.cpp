@@ -182,7 +182,11 @@ void TestLayouts::savesAndReloads()
 void TestLayouts::sqlAndOrder()
 {
     TCols_zo l;
-    l.ColInfos = {TColInfo_zo{QStringLiteral("LSH")}, TColInfo_zo{QStringLiteral("DJBH")}, TColInfo_zo{QStringLiteral("DDH")}};
+    for (const char *name : {"LSH", "DJBH", "DDH"}) {
+        TColInfo_zo c;
+        c.DbZdm = QLatin1StringView(name);
+        l.ColInfos << c;
+    }
     QCOMPARE(l.GetSql(), QStringLiteral("select LSH,DJBH,DDH"));
     TCols_zo h = header();
     QCOMPARE(h.OrderBy(), QStringLiteral("DJBH DESC"));
