@@ -110,7 +110,10 @@ bool TestRender::preparePdf(Report &report, QString *text)
 void TestRender::printsFieldsChineseAndHostFunctions()
 {
     Report report;
-    report.setReportTemplate(deliveryNote());
+    ReportTemplate t = deliveryNote();
+    // A template made on another computer names a font this one lacks.
+    t.pages[0].bands[0].objects[1].fontFamilies = {QStringLiteral("宋体")};
+    report.setReportTemplate(t);
     QString text;
     QVERIFY2(preparePdf(report, &text), qPrintable(report.errorString()));
     QVERIFY2(text.contains(QStringLiteral("送货单")), qPrintable(text));

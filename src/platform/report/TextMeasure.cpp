@@ -54,7 +54,14 @@ Block measure(const QString &text, const ReportObject &object, double pointSize,
 QFont font(const ReportObject &object, double pointSize)
 {
     QFont f;
-    f.setFamilies(object.fontFamilies.isEmpty() ? ReportObject::defaultFontFamilies() : object.fontFamilies);
+    // The default families close the list, so a template naming a font this
+    // computer lacks (a Windows font, say) still prints Latin and Chinese alike.
+    QStringList families = object.fontFamilies;
+    for (const QString &fallback : ReportObject::defaultFontFamilies()) {
+        if (!families.contains(fallback, Qt::CaseInsensitive))
+            families << fallback;
+    }
+    f.setFamilies(families);
     // Points to reference pixels: 1 pt = 25.4/72 mm.
     f.setPixelSize(std::max(1, qRound(pointSize * 25.4 / 72.0 * UnitsPerMm)));
     f.setBold(object.bold);
