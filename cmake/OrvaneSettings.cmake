@@ -8,6 +8,12 @@ target_compile_definitions(orvane_settings INTERFACE
 if(ORVANE_WERROR)
   target_compile_options(orvane_settings INTERFACE -Werror)
 endif()
+if(ORVANE_FUZZ)
+  # Everything is built for libFuzzer; the fuzz targets link the fuzzer itself.
+  target_compile_options(orvane_settings INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(orvane_settings INTERFACE -fsanitize=address,undefined)
+endif()
 if(ORVANE_SANITIZE)
   target_compile_options(orvane_settings INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

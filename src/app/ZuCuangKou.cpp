@@ -80,10 +80,15 @@ TFrmZuCuangKou::TFrmZuCuangKou(QWidget *parent) : QMainWindow(parent)
     connect(&tmr1, &QTimer::timeout, this, &TFrmZuCuangKou::tmr1Timer);
     setMdiHost(this);
     CurrentUser = TUser();
+    // A restore ends the program: the windows hold data read before it.
+    if (Dm1)
+        Dm1->closeMainWindow = [this] { closeWithoutAsking(); };
 }
 
 TFrmZuCuangKou::~TFrmZuCuangKou()
 {
+    if (Dm1)
+        Dm1->closeMainWindow = nullptr;
     if (mdiHost() == this)
         setMdiHost(nullptr);
     CurrentUser = TUser();

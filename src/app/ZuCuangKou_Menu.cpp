@@ -2,10 +2,14 @@
 
 #include "ZuCuangKou.h"
 
+#include "admin/CangYonCiGuanLI.h"
+#include "admin/CaoZuoYuanGuanLi.h"
+#include "admin/XiTonSeZhi.h"
 #include "app/BaseForm.h"
 #include "notes/BianHaoGuiZe.h"
 #include "data/My_Classes.h"
 #include "data/My_DlgBox.h"
+#include "data/LbzdSetPro.h"
 #include "data/My_WenBenCuLi.h"
 #include "data/SuJuKuCaoZuo.h"
 #include "data/SuJuMuKuai.h"
@@ -29,30 +33,43 @@ QString wordsMessage(int n)
     return QStringLiteral("执行本操作需要\"") + permissionName(n) + QStringLiteral("\"权限!");
 }
 
+// Opens one of the four common-word lists as the menu prepares it.
+void openWords(QWidget *parent, const QString &table, const QString &caption, TLbzdSetProcedure setUp)
+{
+    TFrmCangYonCiGuanLi window(parent);
+    window.fFieldName = table;
+    window.fTbName = table;
+    window.fIsShowModal = true;
+    window.setWindowTitle(caption);
+    window.fsql = QStringLiteral("select xh, %1 from %1 order by xh asc").arg(table);
+    setUp(window.Lbzd);
+    window.ShowModal();
+}
+
 } // namespace
 
 void TFrmZuCuangKou::N3Click()
 {
-    if (!needs(10, wordsMessage(10)))
-        return;
+    if (needs(10, wordsMessage(10)))
+        openWords(this, QStringLiteral("khmc"), QStringLiteral("客户名称管理"), KhmcLbzdSetPro);
 }
 
 void TFrmZuCuangKou::N39Click()
 {
-    if (!needs(10, wordsMessage(10)))
-        return;
+    if (needs(10, wordsMessage(10)))
+        openWords(this, QStringLiteral("spmc"), QStringLiteral("商品名称管理"), SpmcLbzdSetPro);
 }
 
 void TFrmZuCuangKou::N32Click()
 {
-    if (!needs(10, wordsMessage(10)))
-        return;
+    if (needs(10, wordsMessage(10)))
+        openWords(this, QStringLiteral("xhgg"), QStringLiteral("型号规格管理"), XhggLbzdSetPro);
 }
 
 void TFrmZuCuangKou::N33Click()
 {
-    if (!needs(10, wordsMessage(10)))
-        return;
+    if (needs(10, wordsMessage(10)))
+        openWords(this, QStringLiteral("cydw"), QStringLiteral("计量单位管理"), CydwLbzdSetPro);
 }
 
 void TFrmZuCuangKou::N27Click()
@@ -99,12 +116,16 @@ void TFrmZuCuangKou::N16Click()
 {
     if (!needs(3, systemMessage(3)))
         return;
+    TFrmXiTonSeZhi window(this);
+    window.ShowModal();
 }
 
 void TFrmZuCuangKou::N15Click()
 {
     if (!needs(4, systemMessage(4)))
         return;
+    TFrmCaoZuoYuanGuanLi window(this);
+    window.ShowModal();
 }
 
 void TFrmZuCuangKou::N25Click()
@@ -145,10 +166,12 @@ void TFrmZuCuangKou::N10Click()
 
 void TFrmZuCuangKou::N18Click()
 {
+    Dm1->Ztbf();
 }
 
 void TFrmZuCuangKou::N19Click()
 {
+    Dm1->ZtHf();
 }
 
 void TFrmZuCuangKou::N46Click()

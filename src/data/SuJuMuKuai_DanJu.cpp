@@ -116,9 +116,13 @@ bool runStatusStatement(FbConnection &con, const QString &sql, QString &errStr)
     return false;
 }
 
+// The placeholders stand inside quoted literals of the statements, so the
+// number goes in with its quotes doubled: a prefix such as O'K stays text.
 QString fillPlaceholders(QString text, const QString &djbh, const QString &lsh)
 {
-    text.replace(kDjbhPlaceholder, djbh);
+    QString quotedNumber = djbh;
+    quotedNumber.replace(u'\'', QStringLiteral("''"));
+    text.replace(kDjbhPlaceholder, quotedNumber);
     text.replace(kLshPlaceholder, lsh);
     return text;
 }

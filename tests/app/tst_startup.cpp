@@ -1,6 +1,10 @@
 #include "ScriptedDialogHost.h"
 #include "TestEnvironment.h"
+#include "admin/CangYonCiGuanLI.h"
+#include "admin/CaoZuoYuanGuanLi.h"
+#include "admin/XiTonSeZhi.h"
 #include "app/BaseForm.h"
+#include "notes/BianHaoGuiZe.h"
 #include "app/DenLu.h"
 #include "app/MyPageControl.h"
 #include "app/ZangTaoXinXi.h"
@@ -85,6 +89,7 @@ private Q_SLOTS:
     void closingAsks();
     void menuPermissionMessages();
     void clearAllData();
+    void menuOpensTheWindows();
     void changeOwnPassword();
 
 private:
@@ -387,6 +392,38 @@ void TestStartup::changeOwnPassword()
     QCOMPARE(m_host->lastMessage(), QStringLiteral("密码修改成功！"));
     QCOMPARE(CurrentUser.Pass, Md5Str(QStringLiteral("new")));
     QCOMPARE(m_env->scalar(QStringLiteral("select mm from czy where ygxm = '管理员'")).toString(), Md5Str(QStringLiteral("new")));
+    AskOnClose = false;
+    w->close();
+}
+
+void TestStartup::menuOpensTheWindows()
+{
+    TFrmZuCuangKou *w = start();
+    QVERIFY(w);
+    QString caption;
+    QString sql;
+    whenModal<TFrmCangYonCiGuanLi>([&](TFrmCangYonCiGuanLi *d) {
+        caption = d->windowTitle();
+        sql = d->fsql;
+        d->close();
+    });
+    w->findChild<QAction *>(QStringLiteral("N39"))->trigger();
+    QCOMPARE(caption, QStringLiteral("商品名称管理"));
+    QCOMPARE(sql, QStringLiteral("select xh, spmc from spmc order by xh asc"));
+    bool opened = false;
+    whenModal<TFrmXiTonSeZhi>([&](TFrmXiTonSeZhi *d) {
+        opened = true;
+        d->close();
+    });
+    w->findChild<QAction *>(QStringLiteral("N16"))->trigger();
+    QVERIFY(opened);
+    QString rule;
+    whenModal<TFrmBianHaoBuiZe>([&](TFrmBianHaoBuiZe *d) {
+        rule = d->RuleName;
+        d->close();
+    });
+    w->findChild<QAction *>(QStringLiteral("N10"))->trigger();
+    QCOMPARE(rule, QStringLiteral("shdzb"));
     AskOnClose = false;
     w->close();
 }

@@ -160,6 +160,13 @@ void TestStore::addUsesTheStoredRule()
     QString err, lsh;
     QVERIFY(Dm1->dmDjbcA(newNoteStatements(), std::nullopt, 12, TCommandInfo(1134), QStringLiteral("shdzb"), err, lsh));
     QCOMPARE(m_env->scalar(QStringLiteral("select djbh from shdzb")).toString(), QStringLiteral("SH11001"));
+    // A quote in the prefix stays part of the number and cannot end the literal.
+    m_env->exec(QStringLiteral("update bhgz set qz = 'O''K'"));
+    Clock::setFixed(Clock::now().addMSecs(5));
+    QVERIFY2(Dm1->dmDjbcA(newNoteStatements(), std::nullopt, 12, TCommandInfo(1134), QStringLiteral("shdzb"), err, lsh),
+             qPrintable(err));
+    QCOMPARE(m_env->scalar(QStringLiteral("select djbh from shdzb where lsh = '%1'").arg(lsh)).toString(),
+             QStringLiteral("O'K11001"));
 }
 
 void TestStore::failingThirdStatementRollsBackTheFirstTwo_data()
