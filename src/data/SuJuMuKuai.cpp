@@ -212,12 +212,12 @@ bool TDm1::dmTongBu(TCommandInfo &Cmd, const TSyncSqlArr &SyncSqlArr)
     return true;
 }
 
-bool TDm1::dmExcSql(const QStringList &SqlArr, const TSyncSqlArr &SyncSqlArr, QString &ErrStr, TCommandInfo Cmd,
-                    int QxIndex)
+bool TDm1::runChange(const QStringList &SqlArr, const TSyncSqlArr &SyncSqlArr, QString &ErrStr, TCommandInfo Cmd,
+                     int QxIndex, bool lenient)
 {
     if (!dmQuanXianYanZen(QxIndex, ErrStr))
         return false;
-    if (!runStatements(SqlArr, ErrStr, false))
+    if (!runStatements(SqlArr, ErrStr, lenient))
         return false;
     if (!dmTongBu(Cmd, SyncSqlArr)) {
         ErrStr = QStringLiteral("命令执行成功，但数据同步发生错误，不影响正常使用。");
@@ -227,19 +227,16 @@ bool TDm1::dmExcSql(const QStringList &SqlArr, const TSyncSqlArr &SyncSqlArr, QS
     return true;
 }
 
+bool TDm1::dmExcSql(const QStringList &SqlArr, const TSyncSqlArr &SyncSqlArr, QString &ErrStr, TCommandInfo Cmd,
+                    int QxIndex)
+{
+    return runChange(SqlArr, SyncSqlArr, ErrStr, Cmd, QxIndex, false);
+}
+
 bool TDm1::dmExcSql2(const QStringList &SqlArr, const TSyncSqlArr &SyncSqlArr, QString &ErrStr, TCommandInfo Cmd,
                      int QxIndex)
 {
-    if (!dmQuanXianYanZen(QxIndex, ErrStr))
-        return false;
-    if (!runStatements(SqlArr, ErrStr, true))
-        return false;
-    if (!dmTongBu(Cmd, SyncSqlArr)) {
-        ErrStr = QStringLiteral("命令执行成功，但数据同步发生错误，不影响正常使用。");
-        return false;
-    }
-    fCmdList.AddCommand(Cmd);
-    return true;
+    return runChange(SqlArr, SyncSqlArr, ErrStr, Cmd, QxIndex, true);
 }
 
 bool TDm1::dmDenLuYanZen(const QString &UserName, const QString &UserPass, QString &ReStr)

@@ -95,6 +95,9 @@ private:
     // Runs the refresh queries into Cmd.NeiRon; false when something raised.
     bool dmTongBu(TCommandInfo &Cmd, const TSyncSqlArr &SyncSqlArr);
     bool runStatements(const QStringList &SqlArr, QString &ErrStr, bool lenient);
+    // dmExcSql (all or nothing) and dmExcSql2 (lenient) share everything else.
+    bool runChange(const QStringList &SqlArr, const TSyncSqlArr &SyncSqlArr, QString &ErrStr, TCommandInfo Cmd,
+                   int QxIndex, bool lenient);
     void tmr1Timer();
     void dispatch(const TCommandInfo &cmd);
 

@@ -1,4 +1,5 @@
 #include "FbConnection.h"
+#include "FbStatus_p.h"
 
 #include <ibase.h>
 
@@ -12,31 +13,6 @@ namespace {
 
 constexpr long kIoError = 335544344L;      // isc_io_error
 constexpr long kLockError = 335544345L;    // isc_lock_conflict (not a file lock)
-
-FbError errorFrom(const ISC_STATUS *status)
-{
-    FbError e;
-    e.sqlCode = int(isc_sqlcode(status));
-    QStringList lines;
-    const ISC_STATUS *p = status;
-    char buffer[1024];
-    while (fb_interpret(buffer, sizeof buffer, &p) > 0)
-        lines << QString::fromUtf8(buffer);
-    e.message = lines.join(u"\r\n");
-    // Collect the error codes: pairs of (isc_arg_gds, code) in the vector.
-    for (const ISC_STATUS *s = status; *s != isc_arg_end;) {
-        const ISC_STATUS kind = s[0];
-        if (kind == isc_arg_gds) {
-            e.gdsCodes << long(s[1]);
-            s += 2;
-        } else if (kind == isc_arg_cstring) {
-            s += 3;
-        } else {
-            s += 2;
-        }
-    }
-    return e;
-}
 
 void setError(FbError *out, const FbError &e)
 {
@@ -229,13 +205,13 @@ struct FbConnection::Private
                         Bound &bound, FbError *error)
     {
         if (isc_dsql_describe_bind(status, stmt, 1, in.da())) {
-            setError(error, errorFrom(status));
+            setError(error, errorFromStatus(status));
             return false;
         }
         if (in.da()->sqld > in.da()->sqln) {
             in.resize(in.da()->sqld);
             if (isc_dsql_describe_bind(status, stmt, 1, in.da())) {
-                setError(error, errorFrom(status));
+                setError(error, errorFromStatus(status));
                 return false;
             }
         }
@@ -262,7 +238,7 @@ struct FbConnection::Private
                 ISC_QUAD id{};
                 const QByteArray bytes = p.typeId() == QMetaType::QByteArray ? p.toByteArray() : p.toString().toUtf8();
                 if (!writeBlob(tr, bytes, &id)) {
-                    setError(error, errorFrom(status));
+                    setError(error, errorFromStatus(status));
                     return false;
                 }
                 buf = QByteArray(reinterpret_cast<const char *>(&id), sizeof id);
@@ -322,14 +298,14 @@ struct FbConnection::Private
         isc_tr_handle localTr = 0;
         isc_tr_handle *trp = ownTransaction ? &localTr : &tr;
         if (ownTransaction && !startTransaction(trp, false)) {
-            setError(error, errorFrom(status));
+            setError(error, errorFromStatus(status));
             return false;
         }
         auto finish = [&](bool ok) {
             if (ownTransaction) {
                 if (ok) {
                     if (isc_commit_transaction(status, trp)) {
-                        setError(error, errorFrom(status));
+                        setError(error, errorFromStatus(status));
                         ISC_STATUS_ARRAY ignore;
                         isc_rollback_transaction(ignore, trp);
                         return false;
@@ -344,7 +320,7 @@ struct FbConnection::Private
 
         isc_stmt_handle stmt = 0;
         if (isc_dsql_allocate_statement(status, &db, &stmt)) {
-            setError(error, errorFrom(status));
+            setError(error, errorFromStatus(status));
             return finish(false);
         }
         struct StatementGuard
@@ -360,13 +336,13 @@ struct FbConnection::Private
         const QByteArray text = (params.isEmpty() ? sql : positionalParameters(sql)).toUtf8();
         Sqlda out(16);
         if (isc_dsql_prepare(status, trp, &stmt, 0, text.constData(), 3, out.da())) {
-            setError(error, errorFrom(status));
+            setError(error, errorFromStatus(status));
             return finish(false);
         }
         if (out.da()->sqld > out.da()->sqln) {
             out.resize(out.da()->sqld);
             if (isc_dsql_describe(status, &stmt, 1, out.da())) {
-                setError(error, errorFrom(status));
+                setError(error, errorFromStatus(status));
                 return finish(false);
             }
         }
@@ -392,7 +368,7 @@ struct FbConnection::Private
 
         const bool isSelect = columns > 0 && result;
         if (isc_dsql_execute2(status, trp, &stmt, 1, params.isEmpty() ? nullptr : in.da(), nullptr)) {
-            setError(error, errorFrom(status));
+            setError(error, errorFromStatus(status));
             return finish(false);
         }
         if (isSelect) {
@@ -401,14 +377,14 @@ struct FbConnection::Private
                 QVariantList row(columns);
                 for (int i = 0; i < columns; ++i) {
                     if (!convert(trp, out.da()->sqlvar[i], result->fields[i], &row[i])) {
-                        setError(error, errorFrom(status));
+                        setError(error, errorFromStatus(status));
                         return finish(false);
                     }
                 }
                 result->rows.append(std::move(row));
             }
             if (rc != 100) {
-                setError(error, errorFrom(status));
+                setError(error, errorFromStatus(status));
                 return finish(false);
             }
         }
@@ -622,7 +598,7 @@ bool FbConnection::open(const Params &params, FbError *error)
     const QByteArray path = params.database.toUtf8();
     if (isc_attach_database(d->status, short(path.size()), path.constData(), &d->db, short(dpb.size()),
                             dpb.data())) {
-        setError(error, errorFrom(d->status));
+        setError(error, errorFromStatus(d->status));
         d->db = 0;
         return false;
     }
@@ -662,7 +638,7 @@ bool FbConnection::create(const Params &params, int pageSize, FbError *error)
     const QByteArray text = sql.toUtf8();
     isc_tr_handle tr = 0;
     if (isc_dsql_execute_immediate(d->status, &d->db, &tr, 0, text.constData(), 3, nullptr)) {
-        setError(error, errorFrom(d->status));
+        setError(error, errorFromStatus(d->status));
         d->db = 0;
         return false;
     }
@@ -677,7 +653,7 @@ bool FbConnection::beginTransaction(FbError *error)
         return false;
     }
     if (!d->startTransaction(&d->tr, false)) {
-        setError(error, errorFrom(d->status));
+        setError(error, errorFromStatus(d->status));
         d->tr = 0;
         return false;
     }
@@ -691,7 +667,7 @@ bool FbConnection::commit(FbError *error)
         return false;
     }
     if (isc_commit_transaction(d->status, &d->tr)) {
-        setError(error, errorFrom(d->status));
+        setError(error, errorFromStatus(d->status));
         rollback();
         return false;
     }
@@ -736,7 +712,7 @@ bool FbConnection::forcedWrites(bool *on, FbError *error)
     const char items[] = {isc_info_forced_writes, isc_info_end};
     char buf[32];
     if (isc_database_info(d->status, &d->db, sizeof items, items, sizeof buf, buf)) {
-        setError(error, errorFrom(d->status));
+        setError(error, errorFromStatus(d->status));
         return false;
     }
     if (buf[0] != isc_info_forced_writes)
@@ -772,7 +748,7 @@ std::unique_ptr<FbStatement> FbConnection::prepare(const QString &sql, FbError *
     isc_tr_handle localTr = 0;
     isc_tr_handle *trp = d->tr ? &d->tr : &localTr;
     if (!d->tr && !d->startTransaction(trp, false)) {
-        setError(error, errorFrom(d->status));
+        setError(error, errorFromStatus(d->status));
         return nullptr;
     }
     auto endLocal = [&] {
@@ -782,13 +758,13 @@ std::unique_ptr<FbStatement> FbConnection::prepare(const QString &sql, FbError *
         }
     };
     if (isc_dsql_allocate_statement(d->status, &d->db, &statement->d->stmt)) {
-        setError(error, errorFrom(d->status));
+        setError(error, errorFromStatus(d->status));
         endLocal();
         return nullptr;
     }
     const QByteArray text = positionalParameters(sql).toUtf8();
     if (isc_dsql_prepare(d->status, trp, &statement->d->stmt, 0, text.constData(), 3, nullptr)) {
-        setError(error, errorFrom(d->status));
+        setError(error, errorFromStatus(d->status));
         endLocal();
         return nullptr;
     }
@@ -803,14 +779,14 @@ bool FbStatement::execute(const QVariantList &params, FbError *error)
     isc_tr_handle localTr = 0;
     isc_tr_handle *trp = ownTransaction ? &localTr : &con->tr;
     if (ownTransaction && !con->startTransaction(trp, false)) {
-        setError(error, errorFrom(con->status));
+        setError(error, errorFromStatus(con->status));
         return false;
     }
     Sqlda in(std::max<int>(1, int(params.size())));
     FbConnection::Private::Bound bound;
     bool ok = con->bindParameters(trp, &d->stmt, params, in, bound, error);
     if (ok && isc_dsql_execute2(con->status, trp, &d->stmt, 1, params.isEmpty() ? nullptr : in.da(), nullptr)) {
-        setError(error, errorFrom(con->status));
+        setError(error, errorFromStatus(con->status));
         ok = false;
     }
     if (ownTransaction) {
@@ -822,3 +798,29 @@ bool FbStatement::execute(const QVariantList &params, FbError *error)
     }
     return ok;
 }
+
+FbError errorFromStatus(const ISC_STATUS *status)
+{
+    FbError e;
+    e.sqlCode = int(isc_sqlcode(status));
+    QStringList lines;
+    const ISC_STATUS *p = status;
+    char buffer[1024];
+    while (fb_interpret(buffer, sizeof buffer, &p) > 0)
+        lines << QString::fromUtf8(buffer);
+    e.message = lines.join(u"\r\n");
+    // Collect the error codes: pairs of (isc_arg_gds, code) in the vector.
+    for (const ISC_STATUS *s = status; *s != isc_arg_end;) {
+        const ISC_STATUS kind = s[0];
+        if (kind == isc_arg_gds) {
+            e.gdsCodes << long(s[1]);
+            s += 2;
+        } else if (kind == isc_arg_cstring) {
+            s += 3;
+        } else {
+            s += 2;
+        }
+    }
+    return e;
+}
+

@@ -1,4 +1,5 @@
 #include "FbServices.h"
+#include "FbStatus_p.h"
 
 #include <ibase.h>
 
@@ -7,30 +8,6 @@
 #include <vector>
 
 namespace {
-
-// The engine's status vector as an FbError (texts and codes).
-FbError statusError(const ISC_STATUS *status)
-{
-    FbError e;
-    e.sqlCode = int(isc_sqlcode(status));
-    QStringList lines;
-    const ISC_STATUS *p = status;
-    char buffer[1024];
-    while (fb_interpret(buffer, sizeof buffer, &p) > 0)
-        lines << QString::fromUtf8(buffer);
-    e.message = lines.join(u"\r\n");
-    for (const ISC_STATUS *s = status; *s != isc_arg_end;) {
-        if (s[0] == isc_arg_gds) {
-            e.gdsCodes << long(s[1]);
-            s += 2;
-        } else if (s[0] == isc_arg_cstring) {
-            s += 3;
-        } else {
-            s += 2;
-        }
-    }
-    return e;
-}
 
 void setError(FbError *out, const QString &message)
 {
@@ -128,7 +105,7 @@ bool FbServices::run(const QByteArray &request, FbError *error, const LineHandle
     if (isc_service_attach(status, 0, kServiceManager, &service, static_cast<unsigned short>(spb.size()),
                            spb.data())) {
         if (error)
-            *error = statusError(status);
+            *error = errorFromStatus(status);
         return false;
     }
     struct Detach
@@ -144,7 +121,7 @@ bool FbServices::run(const QByteArray &request, FbError *error, const LineHandle
     if (isc_service_start(status, &service, nullptr, static_cast<unsigned short>(request.size()),
                           request.constData())) {
         if (error)
-            *error = statusError(status);
+            *error = errorFromStatus(status);
         return false;
     }
 
@@ -156,7 +133,7 @@ bool FbServices::run(const QByteArray &request, FbError *error, const LineHandle
         if (isc_service_query(status, &service, nullptr, 0, nullptr, sizeof items, items,
                               static_cast<unsigned short>(buffer.size()), buffer.data())) {
             if (error)
-                *error = statusError(status);
+                *error = errorFromStatus(status);
             return false;
         }
         const char *p = buffer.data();
