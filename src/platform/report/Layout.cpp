@@ -6,9 +6,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/host/Clock.h"
 
-#include <QBuffer>
 #include <QHash>
-#include <QImageReader>
 
 #include <array>
 #include <cmath>
@@ -17,7 +15,6 @@ namespace {
 
 constexpr int kMaxPages = 10000;
 constexpr int kMaxMinRows = 10000;
-constexpr int kMaxImageSide = 10000;
 
 struct CompiledObject
 {
@@ -56,20 +53,6 @@ bool refersTo(const Expr::Node &node, Expr::SystemValue which)
             return true;
     }
     return false;
-}
-
-QImage decodeImage(const QByteArray &bytes)
-{
-    if (bytes.isEmpty())
-        return QImage();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxImageSide || size.height() > kMaxImageSide)
-        return QImage();
-    return reader.read();
 }
 
 class Engine : public Expr::Context
@@ -411,16 +394,8 @@ bool Engine::renderBand(const CompiledBand &cb, double top, QList<PreparedItem> 
             if (grows) {
                 item.object.height = std::max(o.height, block.height() + 2 * TextMeasure::PadY);
             } else if (o.fit == TextFit::Shrink) {
-                const double innerHeight = o.height - 2 * TextMeasure::PadY;
-                double size = o.fontSize;
-                auto tooBig = [&] {
-                    return block.height() > innerHeight + 1e-6 || (!o.wordWrap && block.maxWidth() > innerWidth + 1e-6);
-                };
-                while (tooBig() && size > TextMeasure::MinShrinkSize) {
-                    size = std::max(TextMeasure::MinShrinkSize, size - 0.5);
-                    block = measure(text, o, size, wrapWidth);
-                }
-                item.object.fontSize = size;
+                item.object.fontSize = TextMeasure::shrinkToFit(
+                    o, &block, [&](double size) { return measure(text, o, size, wrapWidth); });
             }
             if (grows)
                 bandHeight = std::max(bandHeight, o.top + item.object.height);
@@ -442,26 +417,7 @@ bool Engine::renderBand(const CompiledBand &cb, double top, QList<PreparedItem> 
         item.object.top += top;
         if (item.object.kind != ObjectKind::Text)
             continue;
-        const TextMeasure::Block &block = blocks[i];
-        item.lines = block.lines;
-        item.lineWidths = block.widths;
-        item.lineHeight = block.lineHeight;
-        item.ascent = block.ascent;
-        const double h = item.object.height;
-        const double textHeight = block.height();
-        switch (item.object.vAlign) {
-        case VAlign::Top:
-            item.textTop = TextMeasure::PadY;
-            break;
-        case VAlign::Center:
-            item.textTop = (h - textHeight) / 2;
-            break;
-        case VAlign::Bottom:
-            item.textTop = h - TextMeasure::PadY - textHeight;
-            break;
-        }
-        const double innerWidth = item.object.width - 2 * TextMeasure::PadX;
-        item.overflows = textHeight > h - 2 * TextMeasure::PadY + 1e-6 || block.maxWidth() > innerWidth + 1e-6;
+        TextMeasure::setLines(&item, blocks[i]);
     }
     *items = std::move(local);
     *height = bandHeight;
@@ -639,4 +595,24 @@ bool layoutReport(const ReportPrivate &report, QList<PreparedPage> *pages, QStri
             break;
     }
     return true;
+}
+
+PreparedItem Report::designItem(const ReportObject &o)
+{
+    PreparedItem item;
+    item.object = o;
+    item.object.image.clear();
+    if (o.kind == ObjectKind::Picture) {
+        item.image = decodeImage(o.image);
+    } else if (o.kind == ObjectKind::Text) {
+        const double innerWidth = o.width - 2 * TextMeasure::PadX;
+        const double wrapWidth = o.wordWrap ? std::max(0.01, innerWidth) : 0;
+        TextMeasure::Block block = TextMeasure::layout(o.text, o, o.fontSize, wrapWidth);
+        if (o.fit == TextFit::Shrink) {
+            item.object.fontSize = TextMeasure::shrinkToFit(
+                o, &block, [&](double size) { return TextMeasure::layout(o.text, o, size, wrapWidth); });
+        }
+        TextMeasure::setLines(&item, block);
+    }
+    return item;
 }

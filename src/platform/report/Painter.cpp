@@ -2,11 +2,14 @@
 
 #include "TextMeasure_p.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 
 namespace {
 
 using TextMeasure::UnitsPerMm;
+constexpr int kMaxImageSide = 10000;
 
 QRectF units(const QRectF &mm)
 {
@@ -78,7 +81,26 @@ void paintPicture(const PreparedItem &item, const QRectF &r, QPainter &p)
 
 } // namespace
 
+QImage decodeImage(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxImageSide || size.height() > kMaxImageSide)
+        return QImage();
+    return reader.read();
+}
+
 void paintPreparedPage(const PreparedPage &page, QPainter &p)
+{
+    paintPreparedItems(page.items, p);
+}
+
+void paintPreparedItems(const QList<PreparedItem> &items, QPainter &p)
 {
     p.save();
     // Work in hundredths of a millimetre: fonts are sized in those units,
@@ -87,7 +109,7 @@ void paintPreparedPage(const PreparedPage &page, QPainter &p)
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const PreparedItem &item : page.items) {
+    for (const PreparedItem &item : items) {
         const ReportObject &o = item.object;
         const QRectF r = units(item.rect());
         switch (o.kind) {

@@ -97,6 +97,11 @@ bool Report::checkText(const QString &text, QString *error)
     return Expr::parseText(text, &parts, error);
 }
 
+bool Report::checkExpression(const QString &expression, QString *error)
+{
+    return Expr::parse(expression, error) != nullptr;
+}
+
 void Report::setDataSet(const QString &userName, const ClientDataSet *dataSet, const QStringList &fieldAliases)
 {
     for (DataBinding &b : d->dataSets) {
@@ -122,6 +127,28 @@ QStringList Report::dataSetNames() const
     QStringList out;
     for (const DataBinding &b : d->dataSets)
         out << b.userName;
+    return out;
+}
+
+QList<ReportDataField> Report::dataSetFields(const QString &userName) const
+{
+    QList<ReportDataField> out;
+    for (const DataBinding &b : d->dataSets) {
+        if (b.userName.compare(userName, Qt::CaseInsensitive) != 0 || !b.dataSet)
+            continue;
+        for (int i = 0; i < b.dataSet->fieldCount(); ++i)
+            out.append(ReportDataField{b.dataSet->field(i).name, QString()});
+        // The last alias of a field wins, as in the layout's lookup.
+        for (const QString &line : b.aliases) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq <= 0)
+                continue;
+            const int index = b.dataSet->fieldIndex(QStringView(line).left(eq).trimmed());
+            const QString alias = line.mid(eq + 1).trimmed();
+            if (index >= 0 && !alias.isEmpty())
+                out[index].alias = alias;
+        }
+    }
     return out;
 }
 
@@ -224,4 +251,9 @@ void Report::paintPage(int index, QPainter &painter) const
 {
     if (index >= 0 && index < d->pages.size())
         paintPreparedPage(d->pages[index], painter);
+}
+
+void Report::paintItems(const QList<PreparedItem> &items, QPainter &painter)
+{
+    paintPreparedItems(items, painter);
 }

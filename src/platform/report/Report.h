@@ -25,6 +25,15 @@ struct ReportFunction
     QString resultType;
 };
 
+// A field of a bound dataset as templates name it: by its alias, or by its
+// field name when it has none.
+struct ReportDataField
+{
+    QString field;
+    QString alias; // empty: none
+    QString templateName() const { return alias.isEmpty() ? field : alias; }
+};
+
 enum class ExportFormat { Xls, Xml, Pdf, Jpg, Html, Rtf };
 
 // The export filters in menu order, with their captions and file filters.
@@ -76,6 +85,8 @@ public:
     // Checks the [expressions] of a text object's text, as a designer does
     // before it takes a new text. Names are not resolved here.
     static bool checkText(const QString &text, QString *error = nullptr);
+    // Checks one expression written without brackets (a band's least number of rows).
+    static bool checkExpression(const QString &expression, QString *error = nullptr);
 
     // Data. The engine reads the dataset's visible rows (its filter applies)
     // without moving its cursor. Aliases are "FIELD=别名" lines; a template
@@ -84,6 +95,9 @@ public:
     void setDataSet(const QString &userName, const ClientDataSet *dataSet, const QStringList &fieldAliases = {});
     void removeDataSet(const QString &userName);
     QStringList dataSetNames() const;
+    // The bound dataset's fields in order with their aliases; empty when none
+    // is bound under that name.
+    QList<ReportDataField> dataSetFields(const QString &userName) const;
 
     // Functions: declaration in Pascal form, e.g.
     // "function f单个整数转中文数(xx: Integer): Integer;". False when the
@@ -101,6 +115,12 @@ public:
     // Paints a prepared page. The painter's units are millimetres from the
     // paper's top-left corner; scale it to the device before calling.
     void paintPage(int index, QPainter &painter) const;
+
+    // An object as a designer shows it: laid out exactly like the printed
+    // object, but with its text as written, [expressions] and all, at its
+    // own left and top. paintItems() paints such items in the same units.
+    static PreparedItem designItem(const ReportObject &object);
+    static void paintItems(const QList<PreparedItem> &items, QPainter &painter);
 
     // Printing goes through printerHost(). Both prepare first when needed
     // and return whether the job was sent: false when the person cancels the

@@ -133,6 +133,7 @@ const QList<Accessor<Page>> &pageAccessors()
         {prop(u"marginTop", PropertyType::Length, 0, 500), GET(Page, o.marginTop), SET(Page, o.marginTop = v.toDouble())},
         {prop(u"marginRight", PropertyType::Length, 0, 500), GET(Page, o.marginRight), SET(Page, o.marginRight = v.toDouble())},
         {prop(u"marginBottom", PropertyType::Length, 0, 500), GET(Page, o.marginBottom), SET(Page, o.marginBottom = v.toDouble())},
+        {prop(u"designBackground", PropertyType::Image), GET(Page, o.designBackground), SET(Page, o.designBackground = v.toByteArray())},
     };
     return list;
 }

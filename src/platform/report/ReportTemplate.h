@@ -86,6 +86,9 @@ struct ReportPage
     PageOrientation orientation = PageOrientation::Portrait;
     double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
     QList<ReportBand> bands;
+    // An image file's bytes the designer shows under the page (a scan of a
+    // pre-printed form, say) to place fields by; never laid out or printed.
+    QByteArray designBackground;
 
     // Paper size as printed, orientation applied.
     QSizeF size() const;

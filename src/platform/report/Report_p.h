@@ -31,6 +31,10 @@ bool parseFunctionDeclaration(const QString &declaration, ReportFunction *out);
 
 // Paints one prepared page; the painter's units are millimetres.
 void paintPreparedPage(const PreparedPage &page, QPainter &painter);
+void paintPreparedItems(const QList<PreparedItem> &items, QPainter &painter);
+
+// A picture object's image; null for bytes that are no image or too large.
+QImage decodeImage(const QByteArray &bytes);
 
 // Lays the template out against the bound data, two passes for the page count.
 bool layoutReport(const ReportPrivate &report, QList<PreparedPage> *pages, QString *error);

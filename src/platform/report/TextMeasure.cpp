@@ -85,6 +85,44 @@ Block layout(const QString &text, const ReportObject &object, double pointSize, 
     return measure(text, object, pointSize, width);
 }
 
+double shrinkToFit(const ReportObject &o, Block *block, const std::function<Block(double pointSize)> &measureAt)
+{
+    const double innerWidth = o.width - 2 * PadX;
+    const double innerHeight = o.height - 2 * PadY;
+    double size = o.fontSize;
+    auto tooBig = [&] {
+        return block->height() > innerHeight + 1e-6 || (!o.wordWrap && block->maxWidth() > innerWidth + 1e-6);
+    };
+    while (tooBig() && size > MinShrinkSize) {
+        size = std::max(MinShrinkSize, size - 0.5);
+        *block = measureAt(size);
+    }
+    return size;
+}
+
+void setLines(PreparedItem *item, const Block &block)
+{
+    item->lines = block.lines;
+    item->lineWidths = block.widths;
+    item->lineHeight = block.lineHeight;
+    item->ascent = block.ascent;
+    const double h = item->object.height;
+    const double textHeight = block.height();
+    switch (item->object.vAlign) {
+    case VAlign::Top:
+        item->textTop = PadY;
+        break;
+    case VAlign::Center:
+        item->textTop = (h - textHeight) / 2;
+        break;
+    case VAlign::Bottom:
+        item->textTop = h - PadY - textHeight;
+        break;
+    }
+    const double innerWidth = item->object.width - 2 * PadX;
+    item->overflows = textHeight > h - 2 * PadY + 1e-6 || block.maxWidth() > innerWidth + 1e-6;
+}
+
 namespace {
 
 Block measure(const QString &text, const ReportObject &object, double pointSize, double width)
