@@ -38,6 +38,7 @@ private Q_SLOTS:
     void selectWithTheMouseThenAlignAndEqualise();
     void bandHeightByDraggingItsLowerEdge();
     void moveAndResizeWithTheMouse();
+    void toolsPlaceObjectsWhereClicked();
     void customPaperFromThePanel();
     void backgroundShowsOnTheCanvasButNeverPrints();
     void pagesCannotBeAddedOrDeleted();
@@ -357,6 +358,49 @@ void TestDesignerWindow::moveAndResizeWithTheMouse()
     click(QPointF(60, 41));
     QCOMPARE(doc->objectRect({2, 0}), QRectF(35, 38, 90, 7));
     QCOMPARE(doc->undoText(), QStringLiteral("改变大小"));
+}
+
+void TestDesignerWindow::toolsPlaceObjectsWhereClicked()
+{
+    DesignDocument *doc = m_window->document();
+    DesignCanvas *canvas = m_window->canvas();
+    action("actAddRect")->setChecked(true);
+    QCOMPARE(canvas->tool(), std::optional<ObjectKind>(ObjectKind::Rect));
+    click(QPointF(150.2, 12.2)); // the page header, on the grid at 150, 12
+    QVERIFY(!action("actAddRect")->isChecked());
+    QVERIFY(!canvas->tool());
+    const ObjectRef rect = doc->selectedObjects().first();
+    QCOMPARE(doc->object(rect).kind, ObjectKind::Rect);
+    QCOMPARE(doc->object(rect).name, QStringLiteral("Rect1"));
+    QCOMPARE(doc->objectRect(rect), QRectF(150, 12, 30, 10));
+
+    // Outside every band nothing is placed, and the reason shows.
+    const QString scan = m_dir.filePath(QStringLiteral("logo.png"));
+    QFile file(scan);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(DesignerTest::png(Qt::blue, 40, 20));
+    file.close();
+    m_host->openFiles = {scan};
+    action("actAddPicture")->setChecked(true);
+    click(QPointF(60, 200));
+    QVERIFY(!m_window->findChild<QLabel *>(QStringLiteral("statusMessage"))->text().isEmpty());
+    QCOMPARE(doc->selectedObjects(), QList<ObjectRef>{rect});
+    // A picture placed asks for its image at once.
+    action("actAddPicture")->setChecked(true);
+    click(QPointF(60, 12));
+    const ObjectRef picture = doc->selectedObjects().first();
+    QCOMPARE(doc->object(picture).kind, ObjectKind::Picture);
+    QCOMPARE(doc->object(picture).image, DesignerTest::png(Qt::blue, 40, 20));
+    QCOMPARE(m_host->shown.last().kind, QStringLiteral("open"));
+
+    // Escape drops a chosen tool.
+    action("actAddLine")->setChecked(true);
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    QVERIFY(!canvas->tool());
+    QVERIFY(!action("actAddLine")->isChecked());
+    // Delete takes the selected picture away again.
+    QTest::keySequence(canvas, QKeySequence::Delete);
+    QCOMPARE(doc->page().bands[0].objects.size(), 2); // the title and the rectangle
 }
 
 void TestDesignerWindow::customPaperFromThePanel()

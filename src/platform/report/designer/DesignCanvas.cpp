@@ -4,6 +4,7 @@
 
 #include "platform/report/Report.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -536,6 +537,25 @@ void DesignCanvas::mouseDoubleClickEvent(QMouseEvent *event)
         m_doc->selectObject(*hit);
         Q_EMIT editTextRequested();
     }
+}
+
+void DesignCanvas::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (m_drag != Drag::None)
+        return;
+    // The menu acts on what is under the mouse: an object, else the band there.
+    const QPointF mm = toMm(event->pos());
+    if (const auto hit = m_doc->objectAt(mm, kClickSlop / pxPerMm())) {
+        if (!m_doc->isSelected(*hit))
+            m_doc->selectObject(*hit);
+    } else if (m_doc->selectedObjects().isEmpty()) {
+        const int band = m_doc->bandAt(mm);
+        if (band >= 0)
+            m_doc->selectBand(band);
+        else
+            m_doc->selectPage();
+    }
+    Q_EMIT contextMenuRequested(event->globalPos());
 }
 
 void DesignCanvas::wheelEvent(QWheelEvent *event)

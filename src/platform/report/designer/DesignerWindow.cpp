@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollArea>
@@ -93,6 +94,16 @@ DesignerWindow::DesignerWindow(Report &report, const QString &templateFile, QWid
     connect(m_canvas, &DesignCanvas::editTextRequested, m_panel, &PropertyPanel::focusTextEditor);
     connect(m_canvas, &DesignCanvas::mouseAt, this, [this](QPointF mm) {
         m_position->setText(QStringLiteral("%1, %2 mm").arg(mm.x(), 0, 'f', 1).arg(mm.y(), 0, 'f', 1));
+    });
+    connect(m_canvas, &DesignCanvas::contextMenuRequested, this, [this](QPoint globalPos) {
+        QMenu menu(this);
+        auto act = [this](const char16_t *name) { return findChild<QAction *>(QString::fromUtf16(name)); };
+        for (const char16_t *n : {u"actCut", u"actCopy", u"actPaste", u"actDelete"})
+            menu.addAction(act(n));
+        menu.addSeparator();
+        menu.addMenu(findChild<QMenu *>(QStringLiteral("menuAlign")));
+        menu.addMenu(findChild<QMenu *>(QStringLiteral("menuBands")));
+        menu.exec(globalPos);
     });
     connect(m_dataTree, &ExpressionTree::insertRequested, this, &DesignerWindow::insertExpression);
     connect(m_functionTree, &ExpressionTree::insertRequested, this, &DesignerWindow::insertExpression);
@@ -245,11 +256,13 @@ QMenuBar *DesignerWindow::buildMenus()
     for (const char16_t *n : {u"actAddText", u"actAddLine", u"actAddRect", u"actAddPicture"})
         insert->addAction(act(n));
     QMenu *bands = bar->addMenu(QStringLiteral("带区"));
+    bands->setObjectName(QStringLiteral("menuBands"));
     QMenu *addBand = bands->addMenu(QStringLiteral("添加带区"));
     for (int k = 0; k <= int(BandKind::PageFooter); ++k)
         addBand->addAction(findChild<QAction *>(QStringLiteral("actAddBand") + bandKindName(BandKind(k))));
     bands->addAction(act(u"actRemoveBand"));
     QMenu *align = bar->addMenu(QStringLiteral("对齐"));
+    align->setObjectName(QStringLiteral("menuAlign"));
     for (const char16_t *n : {u"actAlignLeft", u"actAlignHCenter", u"actAlignRight", u"", u"actAlignTop",
                               u"actAlignVCenter", u"actAlignBottom", u"", u"actSameWidth", u"actSameHeight",
                               u"actSameSize", u"", u"actSpaceHorizontal", u"actSpaceVertical"}) {
