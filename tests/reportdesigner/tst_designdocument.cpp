@@ -13,6 +13,8 @@ class TestDesignDocument : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void bandsStandWhereTheyPrint();
+    void objectsAreDrawnAsTheyPrint_data();
+    void objectsAreDrawnAsTheyPrint();
     void pageFooterGoesBelowBandsThatReachIt();
     void hitTesting();
     void selection();
@@ -82,6 +84,40 @@ void TestDesignDocument::bandsStandWhereTheyPrint()
             QCOMPARE(printed->rect().topLeft(), doc.objectRect({b, o}).topLeft());
         }
     }
+}
+
+void TestDesignDocument::objectsAreDrawnAsTheyPrint_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("vAlign");
+    QTest::addColumn<bool>("shrink");
+    QTest::newRow("wrapping Chinese") << QStringLiteral("北京八一贸易有限公司 第二行会在二十毫米处换行") << int(VAlign::Top) << false;
+    QTest::newRow("centred, two paragraphs") << QStringLiteral("送货单\n第二段") << int(VAlign::Center) << false;
+    QTest::newRow("shrunk to fit") << QStringLiteral("一段放不下的很长很长很长很长很长很长很长很长的文字") << int(VAlign::Bottom) << true;
+}
+
+// What the designer draws for a literal text is what the printer lays out:
+// the same lines, widths, place and (shrunk) size.
+void TestDesignDocument::objectsAreDrawnAsTheyPrint()
+{
+    QFETCH(QString, text);
+    QFETCH(int, vAlign);
+    QFETCH(bool, shrink);
+    ReportObject o = ReportTest::text(QStringLiteral("T"), 5, 2, 20, 12, text);
+    o.vAlign = VAlign(vAlign);
+    o.fit = shrink ? TextFit::Shrink : TextFit::Clip;
+    Report report;
+    report.setReportTemplate(ReportTest::onePage({ReportTest::band(BandKind::PageHeader, 20, {o})}));
+    QVERIFY(report.prepare());
+    const PreparedItem &printed = report.preparedPages().first().items.first();
+    const PreparedItem drawn = Report::designItem(o);
+    QCOMPARE(drawn.lines, printed.lines);
+    QVERIFY(drawn.lines.size() > 1);
+    QCOMPARE(drawn.lineWidths, printed.lineWidths);
+    QCOMPARE(drawn.textTop, printed.textTop);
+    QCOMPARE(drawn.object.fontSize, printed.object.fontSize);
+    QCOMPARE(drawn.object.fontSize < o.fontSize, shrink);
+    QCOMPARE(drawn.rect().size(), printed.rect().size());
 }
 
 void TestDesignDocument::pageFooterGoesBelowBandsThatReachIt()

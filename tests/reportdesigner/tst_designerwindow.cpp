@@ -383,7 +383,7 @@ void TestDesignerWindow::toolsPlaceObjectsWhereClicked()
     m_host->openFiles = {scan};
     action("actAddPicture")->setChecked(true);
     click(QPointF(60, 200));
-    QVERIFY(!m_window->findChild<QLabel *>(QStringLiteral("statusMessage"))->text().isEmpty());
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("statusMessage"))->text(), QStringLiteral("请把对象放在带区内"));
     QCOMPARE(doc->selectedObjects(), QList<ObjectRef>{rect});
     // A picture placed asks for its image at once.
     action("actAddPicture")->setChecked(true);
@@ -566,7 +566,7 @@ void TestDesignerWindow::treesShowDataFunctionsAndInsert()
     // Without a text object there is nowhere to put it.
     click(QPointF(100, 200));
     Q_EMIT data->itemDoubleClicked(header->child(0), 0);
-    QVERIFY(!m_window->findChild<QLabel *>(QStringLiteral("statusMessage"))->text().isEmpty());
+    QVERIFY(m_window->findChild<QLabel *>(QStringLiteral("statusMessage"))->text().startsWith(QStringLiteral("请先选中一个文本对象")));
 }
 
 void TestDesignerWindow::copyAndPasteThroughTheClipboard()

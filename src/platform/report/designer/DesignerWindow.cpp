@@ -126,6 +126,7 @@ DesignerWindow::DesignerWindow(Report &report, const QString &templateFile, QWid
     });
     updateActions();
     updateTitle();
+    showMessage(QStringLiteral("方向键移动 0.5 mm，加 Shift 移动 5 mm；加 Ctrl 改变大小。从左侧把字段拖到带区中即可添加。"));
     m_canvas->setFocus();
 }
 
