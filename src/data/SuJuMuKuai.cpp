@@ -18,6 +18,8 @@ TDm1::TDm1(QObject *parent) : QObject(parent)
     AskOnClose = true;
     Dm1 = this;
     tmr1.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; commands stay at least 300 ms apart.
+    tmr1.setTimerType(Qt::PreciseTimer);
     connect(&tmr1, &QTimer::timeout, this, &TDm1::tmr1Timer);
     tmr1.start(kFirstTickMs);
 }
