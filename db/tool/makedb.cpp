@@ -1,5 +1,8 @@
-// Build tool: makes a database file from DDL scripts.
-//   orvane_makedb <output.mdb> <script.sql>...
+// Build tool: makes a database file from DDL scripts, and optionally loads
+// print templates into its dymb table.
+//   orvane_makedb <output.mdb> <script.sql>... [--templates <list.txt>]
+// The list names one template a line: kind|name|file, the file relative to
+// the list's folder; blank lines and lines starting with # are skipped.
 // The file is built under a temporary name and renamed at the end, so a
 // failed build never leaves a half-made database behind.
 
@@ -67,14 +70,55 @@ int fail(const QString &message)
     return 1;
 }
 
+// Inserts every template of the list as a row of dymb, its file bound as a blob.
+bool loadTemplates(FbConnection &con, const QString &listPath, QString *error)
+{
+    QFile list(listPath);
+    if (!list.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1").arg(listPath);
+        return false;
+    }
+    const QDir folder = QFileInfo(listPath).absoluteDir();
+    const QStringList lines = QString::fromUtf8(list.readAll()).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList parts = line.split(u'|');
+        if (parts.size() != 3) {
+            *error = QStringLiteral("%1:%2: expected kind|name|file").arg(listPath).arg(i + 1);
+            return false;
+        }
+        QFile file(folder.filePath(parts[2].trimmed()));
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read %1").arg(file.fileName());
+            return false;
+        }
+        FbError e;
+        if (!con.execute(QStringLiteral("insert into dymb (mblx, mbm, mb) values (:mblx, :mbm, :mb)"), &e,
+                         {parts[0].trimmed(), parts[1].trimmed(), file.readAll()})) {
+            *error = QStringLiteral("%1: %2").arg(file.fileName(), e.message);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    QString templateList;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--templates")); at >= 0) {
+        if (at + 1 >= args.size())
+            return fail(QStringLiteral("--templates needs a list file"));
+        templateList = args[at + 1];
+        args.remove(at, 2);
+    }
     if (args.size() < 2)
-        return fail(QStringLiteral("usage: orvane_makedb <output.mdb> <script.sql>..."));
+        return fail(QStringLiteral("usage: orvane_makedb <output.mdb> <script.sql>... [--templates <list.txt>]"));
 
     const QString output = QFileInfo(args[0]).absoluteFilePath();
     QDir().mkpath(QFileInfo(output).absolutePath());
@@ -100,6 +144,14 @@ int main(int argc, char **argv)
                 QFile::remove(temporary);
                 return fail(QStringLiteral("%1: %2\n%3").arg(scriptPath, error.message, statement));
             }
+        }
+    }
+    if (!templateList.isEmpty()) {
+        QString reason;
+        if (!loadTemplates(con, templateList, &reason)) {
+            con.close();
+            QFile::remove(temporary);
+            return fail(reason);
         }
     }
     con.close();

@@ -8,9 +8,7 @@
 #include "platform/host/PrinterHost.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
-#ifdef ORVANE_HAVE_REPORT_DESIGNER
 #include "platform/report/designer/ReportDesigner.h"
-#endif
 
 #include <QComboBox>
 #include <QFile>
@@ -33,19 +31,6 @@ TFrmDaYinBase::DesignFunction &designFunction()
 {
     static TFrmDaYinBase::DesignFunction function;
     return function;
-}
-
-bool designWithTheDesigner(Report &report, const QString &file, QWidget *parent)
-{
-#ifdef ORVANE_HAVE_REPORT_DESIGNER
-    return designReport(report, file, parent);
-#else
-    Q_UNUSED(report)
-    Q_UNUSED(file)
-    Q_UNUSED(parent)
-    ShowTip(QStringLiteral("模板设计器不可用！"));
-    return false;
-#endif
 }
 
 // The amount in capitals of a script argument; an empty value counts as 0.
@@ -317,7 +302,7 @@ void TFrmDaYinBase::btnSheJiClick()
     if (design)
         design(*frxRpt1, MuBanFile, this);
     else
-        designWithTheDesigner(*frxRpt1, MuBanFile, this);
+        designReport(*frxRpt1, MuBanFile, this);
     if (Md5File(MuBanFile) != before) {
         QFile file(MuBanFile);
         QByteArray content;

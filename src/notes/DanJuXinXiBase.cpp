@@ -4,6 +4,7 @@
 #include "data/My_DlgBox.h"
 #include "data/My_WenBenCuLi.h"
 #include "data/SuJuMuKuai.h"
+#include "notes/DanJuDaYin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -259,7 +260,17 @@ bool TFrmDanJuXinXiBase::SaveToDb()
 
 void TFrmDanJuXinXiBase::DanJuDaYin()
 {
-    ShowTip(QStringLiteral("打印功能尚未提供。"));
+    TDanJuDaYinCanShu canShu;
+    canShu.MuBanLeiXin = DanJuMuBanName;
+    canShu.DaYinQx = DjDyQx;
+    canShu.ZbzdSetPro = ZbzdSetPro;
+    canShu.CbzdSetPro = CbzdSetPro;
+    canShu.zTbName = zTbName;
+    canShu.zStName = zStName;
+    canShu.cStName = cStName;
+    canShu.DaYinClass = DanJuDaYinClass;
+    // The mark travels as the opener's change, like the save before it.
+    DaYinDanJu(canShu, fLSH, CmdFormHwnd, this);
 }
 
 void TFrmDanJuXinXiBase::btnBaoCunClick()

@@ -85,8 +85,9 @@ public:
     // Stores the document through the note store: add in modes 2 and 3 (fLSH
     // then holds the new serial number), replace in mode 4.
     bool SaveToDb();
-    // Prints the stored note fLSH. Printing arrives with the print windows;
-    // until then this says so. The one place the print flow goes.
+    // Prints the stored note fLSH through the print flow (DaYinDanJu) with
+    // this kind's template kind, permission, layouts, tables and print
+    // window class. The one place the print flow goes.
     virtual void DanJuDaYin();
 
     // The caption the window shows for the current mode ("送货单据信息 @ 添加").

@@ -10,6 +10,7 @@
 #include "data/My_WenBenCuLi.h"
 #include "data/SuJuKuCaoZuo.h"
 #include "data/SuJuMuKuai.h"
+#include "notes/SonHuoDanDaYin.h"
 #include "platform/host/Clock.h"
 
 #include <QAction>
@@ -249,7 +250,7 @@ void TFrmSonHuoDanXinXi::ChuShiZhi()
     DjDyQx = 15;               // 送货单打印
     DjTjQx = 12;               // 送货单添加
     DjXgQx = 13;               // 送货单修改
-    DanJuDaYinClass = nullptr; // the print window arrives with printing
+    DanJuDaYinClass = &TFrmSonHuoDanDaYin::staticMetaObject;
     DanJuMuBanName = QStringLiteral("ShdMb");
 }
 

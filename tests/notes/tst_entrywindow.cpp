@@ -1,6 +1,8 @@
 // The delivery-note entry window driven through its object names, with the
 // account set read back afterwards.
 
+#include "PdfPrinterHost.h"
+#include "PrintTestUtil.h"
 #include "ScriptedDialogHost.h"
 #include "TestEnvironment.h"
 #include "app/MyPageControl.h"
@@ -11,6 +13,7 @@
 #include "data/My_Classes.h"
 #include "data/SuJuMuKuai.h"
 #include "manage/ColInfoSet.h"
+#include "notes/DanJuMuBanXuanZe.h"
 #include "notes/SonHuoDanXinXi.h"
 #include "platform/host/Clock.h"
 
@@ -20,11 +23,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -128,7 +133,7 @@ private Q_SLOTS:
     void changedNotePrintedMeanwhile();
     void duplicateNumberOnChange();
     void continueAdding();
-    void saveAndPrintSaysPrintingIsMissing();
+    void saveAndPrintPrintsTheNote();
     void rowsButtonsAndPopupMenu();
     void rightClickSelectsTheCell();
     void enterMovesOn();
@@ -402,9 +407,18 @@ void TestEntryWindow::viewModeCannotBeEdited()
     QCOMPARE(g->rowCount(), rows);
     w->EdtBeiZu->setFocus();
     QCOMPARE(w->EdtDanJuJinE->text(), QStringLiteral("10.50")); // as stored, not re-added
-    // Printing from the view closes the window.
+    // Printing from the view asks for a template and closes the window.
+    QTemporaryDir pdfs;
+    PdfPrinterHost printers(pdfs.path());
+    bool asked = false;
+    PrintTest::whenModal<TfrmDanJuMuBanXuanZe>([&](TfrmDanJuMuBanXuanZe *chooser) {
+        asked = chooser->MuBanLeiXin == u"ShdMb";
+        chooser->btnQuXiao->click();
+        return true;
+    });
     w->findChild<QPushButton *>(QStringLiteral("btnBaoCunDaYin"))->click();
-    QCOMPARE(m_host->lastMessage(), QStringLiteral("打印功能尚未提供。"));
+    QVERIFY(asked);
+    QVERIFY(m_host->messages().isEmpty());
     QVERIFY(!w->isVisible());
 }
 
@@ -658,16 +672,27 @@ void TestEntryWindow::continueAdding()
     QCOMPARE(m_env->count(QStringLiteral("shdcb")), 2);
 }
 
-void TestEntryWindow::saveAndPrintSaysPrintingIsMissing()
+void TestEntryWindow::saveAndPrintPrintsTheNote()
 {
+    QTemporaryDir pdfs;
+    PdfPrinterHost printers(pdfs.path());
     auto w = open(2);
     w->findChild<QCheckBox *>(QStringLiteral("chkAfterSaveAdd"))->setChecked(false);
     w->CbbKeHuMinCen->setEditText(QStringLiteral("客户甲"));
     putLine(w.get(), 1, QStringLiteral("钢管"), QStringLiteral("1"), QStringLiteral("2"));
+    PrintTest::whenModal<TfrmDanJuMuBanXuanZe>([](TfrmDanJuMuBanXuanZe *chooser) {
+        const QList<QListWidgetItem *> a4 = chooser->LstMuBan->findItems(QStringLiteral("送货单A4"), Qt::MatchExactly);
+        if (a4.isEmpty())
+            return false;
+        chooser->LstMuBan->setCurrentItem(a4.first());
+        chooser->btnDaYin->click();
+        return true;
+    });
     w->findChild<QPushButton *>(QStringLiteral("btnBaoCunDaYin"))->click();
-    QCOMPARE(m_host->messages(), (QStringList{QStringLiteral("保存成功！"), QStringLiteral("打印功能尚未提供。")}));
+    QCOMPARE(m_host->messages(), QStringList{QStringLiteral("保存成功！")});
     QVERIFY(!w->isVisible());
-    QCOMPARE(m_env->count(QStringLiteral("shdzb")), 1);
+    QCOMPARE(m_env->count(QStringLiteral("shdzb"), QStringLiteral("where ydy = 1 and khmc = '客户甲'")), 1);
+    QCOMPARE(printers.jobs.size(), 1);
 }
 
 void TestEntryWindow::rowsButtonsAndPopupMenu()
