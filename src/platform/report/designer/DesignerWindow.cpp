@@ -130,7 +130,11 @@ DesignerWindow::DesignerWindow(Report &report, const QString &templateFile, QWid
     m_canvas->setFocus();
 }
 
-DesignerWindow::~DesignerWindow() = default;
+DesignerWindow::~DesignerWindow()
+{
+    // The widgets go first: they read the document until they are gone.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
 
 QAction *DesignerWindow::makeAction(const QString &objectName, const QString &text, const QKeySequence &shortcut,
                                     const std::function<void()> &slot)
