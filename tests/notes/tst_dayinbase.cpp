@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -62,6 +63,7 @@ private Q_SLOTS:
     void designStoresAChangedTemplate();
     void designWithoutSavingLeavesTheStoreAlone();
     void designOfAVanishedTemplateSaysItFailed();
+    void theDesignerClosedWithoutSaving();
 
 private:
     // A window on a template file made from the texts.
@@ -364,6 +366,34 @@ void TestDaYinBase::designOfAVanishedTemplateSaysItFailed()
     // The changed file still shows.
     QCOMPARE(PrintTest::itemsNamed(w->report()->preparedPages(), QStringLiteral("T0")).value(0)->object.text,
              QStringLiteral("改了"));
+}
+
+// The real designer, opened and closed again without saving.
+void TestDaYinBase::theDesignerClosedWithoutSaving()
+{
+    QString error;
+    QVERIFY(MuBanKu::add(Dm1->SqlConXiangGuanSeZhi, kKind, kName, QByteArray("old"), &error));
+    auto w = window({QStringLiteral("x")});
+    w->show();
+    const QByteArray before = [this] {
+        QFile f(templateFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    bool opened = false;
+    PrintTest::whenModal<QDialog>([&](QDialog *d) {
+        if (d == w.get())
+            return false;
+        opened = true;
+        d->reject();
+        return true;
+    });
+    w->findChild<QPushButton *>(QStringLiteral("btnSheJi"))->click();
+    QVERIFY(opened);
+    QFile f(templateFile());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QCOMPARE(storedTemplate(), QByteArray("old"));
+    QVERIFY(m_host->messages().isEmpty());
 }
 
 QTEST_MAIN(TestDaYinBase)

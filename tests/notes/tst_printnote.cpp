@@ -16,6 +16,7 @@
 #include "platform/report/ReportPreview.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void refusals();
     void printedNoteMayBePrintedAgain();
     void printWindowDataSets();
+    void printsThroughARealCupsQueue();
 
 private:
     int printedFlag() { return int(m_env->scalar(QStringLiteral("select ydy from shdzb where lsh = '") + kLsh +
@@ -265,6 +267,48 @@ void TestPrintNote::printWindowDataSets()
              QStringLiteral("3/10/伍元整/0"));
     QCOMPARE(PrintTest::itemsNamed(w.report()->preparedPages(), QStringLiteral("B"))[0]->object.text,
              QStringLiteral("12.5|不锈钢管"));
+}
+
+// The two-part note through the CUPS queue "PDF" that the test script
+// starts: the custom paper reaches the printer. Skipped without it.
+void TestPrintNote::printsThroughARealCupsQueue()
+{
+    delete m_printers; // the system's printers from here on
+    m_printers = nullptr;
+    if (!printerHost().printerNames().contains(QStringLiteral("PDF")))
+        QSKIP("no CUPS printer \"PDF\" (scripts/cups.sh start)");
+    const QDir outDir(QDir::home().filePath(QStringLiteral("PDF")));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    PrintTest::whenModal<TfrmDanJuMuBanXuanZe>([](TfrmDanJuMuBanXuanZe *w) {
+        const QList<QListWidgetItem *> items = w->LstMuBan->findItems(QStringLiteral("二联241"), Qt::MatchExactly);
+        if (items.isEmpty())
+            return false;
+        w->LstMuBan->setCurrentItem(items.first());
+        w->Cbb1->setCurrentText(QStringLiteral("PDF"));
+        w->btnDaYin->click();
+        return true;
+    });
+    QVERIFY(DaYinSonHuoDan(kLsh, kOpener));
+    QCOMPARE(printedFlag(), 1);
+    // Other jobs may share the queue: ours is the new file with this note.
+    QString text, info;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QFileInfo &fi : outDir.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time)) {
+                if (fi.lastModified() < before || fi.size() == 0)
+                    continue;
+                const QString t = ReportTest::pdfText(fi.filePath());
+                if (t.contains(QStringLiteral("No.SH20110305001")) && t.contains(QStringLiteral("壹仟贰佰叁拾肆元伍角整"))) {
+                    text = t;
+                    info = ReportTest::pdfInfo(fi.filePath());
+                    return true;
+                }
+            }
+            return false;
+        }(),
+        60000);
+    // 241 x 140 mm in points (the queue may turn the sheet).
+    QVERIFY2(info.contains(QStringLiteral("683")) && info.contains(QStringLiteral("396")), qPrintable(info));
 }
 
 QTEST_MAIN(TestPrintNote)
