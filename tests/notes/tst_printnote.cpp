@@ -213,7 +213,7 @@ void TestPrintNote::refusals()
 void TestPrintNote::printedNoteMayBePrintedAgain()
 {
     m_env->exec(QStringLiteral("update shdzb set ydy = 1"));
-    choose(QStringLiteral("三联241"), QStringLiteral("btnDaYin"));
+    choose(QStringLiteral("针式三联241"), QStringLiteral("btnDaYin"));
     QVERIFY(DaYinSonHuoDan(kLsh, kOpener));
     QVERIFY(m_host->messages().isEmpty());
     QCOMPARE(printedFlag(), 1);
@@ -280,7 +280,7 @@ void TestPrintNote::printsThroughARealCupsQueue()
     const QDir outDir(QDir::home().filePath(QStringLiteral("PDF")));
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     PrintTest::whenModal<TfrmDanJuMuBanXuanZe>([](TfrmDanJuMuBanXuanZe *w) {
-        const QList<QListWidgetItem *> items = w->LstMuBan->findItems(QStringLiteral("二联241"), Qt::MatchExactly);
+        const QList<QListWidgetItem *> items = w->LstMuBan->findItems(QStringLiteral("针式二联241"), Qt::MatchExactly);
         if (items.isEmpty())
             return false;
         w->LstMuBan->setCurrentItem(items.first());

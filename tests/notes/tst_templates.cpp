@@ -177,8 +177,9 @@ void TestTemplates::everyKindShipsTemplates()
             QCOMPARE(names.count(name), 1);
         }
     }
+    // In name order the A4 note comes first: the choice before any is remembered.
     QCOMPARE(PrintTest::templateNames(QStringLiteral("ShdMb")),
-             (QStringList{QStringLiteral("三联241"), QStringLiteral("二联241"), QStringLiteral("送货单A4")}));
+             (QStringList{QStringLiteral("送货单A4"), QStringLiteral("针式三联241"), QStringLiteral("针式二联241")}));
 }
 
 void TestTemplates::deliveryNotes_data()
@@ -191,9 +192,9 @@ void TestTemplates::deliveryNotes_data()
     for (int lines : {3, 40}) {
         const QByteArray suffix = lines > 3 ? " many lines" : " few lines";
         QTest::newRow(QByteArray("A4" + suffix).constData()) << "送货单A4" << QSizeF(210, 297) << lines << 10 << std::max(lines, 10);
-        QTest::newRow(QByteArray("two-part" + suffix).constData()) << "二联241" << QSizeF(241, 140) << lines << 10 << std::max(lines, 10);
+        QTest::newRow(QByteArray("two-part" + suffix).constData()) << "针式二联241" << QSizeF(241, 140) << lines << 10 << std::max(lines, 10);
         // Three-part paper holds six rows: a larger minimum stops there.
-        QTest::newRow(QByteArray("three-part" + suffix).constData()) << "三联241" << QSizeF(241, 93) << lines << 10 << std::max(lines, 6);
+        QTest::newRow(QByteArray("three-part" + suffix).constData()) << "针式三联241" << QSizeF(241, 93) << lines << 10 << std::max(lines, 6);
     }
     QTest::newRow("A4 minimum 50") << "送货单A4" << QSizeF(210, 297) << 3 << 50 << 50;
 }
