@@ -2,6 +2,7 @@
 
 #include "data/LbzdSetPro.h"
 #include "notes/SonHuoDanXinXi.h"
+#include "reports/BaoBiaoDaYin.h"
 #include "reports/ConditionPanel.h"
 
 #include <QComboBox>
@@ -20,6 +21,7 @@ void TFrmSonHuoDanJuDuiZang::ChuShiZhi()
     ZbzdSetPro = ShdDjDzZbzdSetPro;
     TonJiQx = 22; // 生成对账单
     DanJuMuBanName = QStringLiteral("ShdDjDzMb");
+    BaoBiaoDaYinClass = &TFrmSonHuoDanJuDuiZangDaYin::staticMetaObject;
     Zst = QStringLiteral("shdzb");
     DanJuXinXiClass = &TFrmSonHuoDanXinXi::staticMetaObject;
     DanJuXinXiSname = QStringLiteral("ShdXxSName");

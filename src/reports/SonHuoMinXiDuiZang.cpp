@@ -2,6 +2,7 @@
 
 #include "data/LbzdSetPro.h"
 #include "notes/SonHuoDanXinXi.h"
+#include "reports/BaoBiaoDaYin.h"
 #include "reports/ConditionPanel.h"
 
 #include <QComboBox>
@@ -20,6 +21,7 @@ void TFrmSonHuoMinXiDuiZang::ChuShiZhi()
     ZbzdSetPro = ShdMxDzZbzdSetPro;
     TonJiQx = 22; // 生成对账单
     DanJuMuBanName = QStringLiteral("ShdMxDzMb");
+    BaoBiaoDaYinClass = &TFrmSonHuoMinXiDuiZangDaYin::staticMetaObject;
     Zst = QStringLiteral("shdMxSt");
     DanJuXinXiClass = &TFrmSonHuoDanXinXi::staticMetaObject;
     DanJuXinXiSname = QStringLiteral("ShdXxSName");

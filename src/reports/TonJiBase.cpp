@@ -4,8 +4,10 @@
 #include "controls/GridExport.h"
 #include "data/My_DlgBox.h"
 #include "manage/PaiXuSeZhi.h"
+#include "notes/DanJuMuBanXuanZe.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/host/DialogHost.h"
+#include "reports/BaoBiaoDaYinBase.h"
 
 #include <QDir>
 #include <QEvent>
@@ -20,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -348,7 +351,34 @@ void TFrmTonJiBase::btn3Click()
 {
     if (!requireRows())
         return;
-    ShowTip(QStringLiteral("打印功能尚未提供。"));
+    TMuBanXuanZeJieGuo outcome = MbXzQx;
+    QString name;
+    QString file;
+    {
+        TfrmDanJuMuBanXuanZe chooser(this);
+        chooser.MuBanLeiXin = DanJuMuBanName;
+        chooser.ShowModal();
+        outcome = chooser.XuanZeJieGuo;
+        name = chooser.MuBanMin;
+        file = chooser.MubanFileName;
+    }
+    if (outcome == MbXzQx || !BaoBiaoDaYinClass)
+        return;
+    // Freed on every path once made.
+    std::unique_ptr<QObject> made(BaoBiaoDaYinClass->newInstance(Q_ARG(QWidget *, this)));
+    auto *window = qobject_cast<TFrmBaoBiaoDaYinBase *>(made.get());
+    if (!window)
+        return;
+    window->ensureCreated();
+    window->MuBanLeiXin = DanJuMuBanName;
+    window->MuBanMin = name;
+    window->MuBanFile = file;
+    window->SetTonJiShuJu(*ClientDataSetZb, *CdsTonJiTiaoJian);
+    window->SetOtherCds();
+    if (outcome == MbXzYl)
+        window->ShowModal();
+    else
+        window->ZhiJieDaYin();
 }
 
 void TFrmTonJiBase::btn1Click()
