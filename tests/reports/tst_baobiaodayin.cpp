@@ -5,6 +5,7 @@
 #include "../report/ReportTestUtil.h"
 #include "PdfPrinterHost.h"
 #include "ScriptedDialogHost.h"
+#include "StatsTestUtil.h"
 #include "TestEnvironment.h"
 #include "data/LbzdSetPro.h"
 #include "data/SuJuKuCaoZuo.h"
@@ -64,23 +65,7 @@ QByteArray statementTemplate()
         .toUtf8();
 }
 
-// Answers the first modal window of type W: the action runs once it is active.
-template <class W> void whenModal(std::function<void(W *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, ticks] {
-        auto *w = qobject_cast<W *>(QApplication::activeModalWidget());
-        if (!w && ++*ticks < 2000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (w)
-            act(w);
-    });
-    timer->start();
-}
+using StatsTest::whenModal;
 
 // Picks the named template in the selection window and presses a button.
 void chooseTemplate(const QString &name, bool preview)

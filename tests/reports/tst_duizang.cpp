@@ -3,13 +3,17 @@
 // export and viewing a note.
 
 #include "ScriptedDialogHost.h"
+#include "StatsTestUtil.h"
 #include "TestEnvironment.h"
 #include "controls/DataGrid.h"
+#include "controls/MyStringGrid.h"
 #include "data/IniCaoZuo.h"
 #include "data/LbzdSetPro.h"
 #include "data/My_Classes.h"
 #include "data/SuJuKuCaoZuo.h"
 #include "data/ZoClasses.h"
+#include "manage/ColInfoSet.h"
+#include "manage/PaiXuSeZhi.h"
 #include "notes/SonHuoDanXinXi.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/host/Clock.h"
@@ -26,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -81,6 +86,20 @@ QPoint headerCenter(QTableView *view, int column)
     return QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
 }
 
+// The statement by document, noting how the window stands while it reads.
+class ProbedStatement : public TFrmSonHuoDanJuDuiZang
+{
+public:
+    bool busyShownWhileReading = false;
+    bool gridDetachedWhileReading = false;
+    bool OpenDb() override
+    {
+        busyShownWhileReading = !pnlMang->isHidden();
+        gridDetachedWhileReading = DbGrdEh1->dataSet() == nullptr;
+        return TFrmSonHuoDanJuDuiZang::OpenDb();
+    }
+};
+
 } // namespace
 
 class TestDuiZang : public QObject
@@ -99,7 +118,10 @@ private Q_SLOTS:
     void voidNotesNeverAppear();
     void statusUnsettled();
     void missingPermission();
+    void busyPanelOnlyWhileReading();
     void titleClicksToggleTheArrow();
+    void sortSettingsReload();
+    void columnSettingsKeepTheTotals();
     void multiColumnArrowsFromTheLayout();
     void byLineListsEachLineWithTotals();
     void hiddenAmountLeavesOnlyTheLabel();
@@ -339,6 +361,18 @@ void TestDuiZang::missingPermission()
     QVERIFY(!w->hasResult());
 }
 
+void TestDuiZang::busyPanelOnlyWhileReading()
+{
+    addNote(1, feb(10), QStringLiteral("华联"), QStringLiteral("1"));
+    ProbedStatement w;
+    w.show();
+    generate(w);
+    QVERIFY(w.busyShownWhileReading);
+    QVERIFY(w.gridDetachedWhileReading);
+    QCOMPARE(w.pnlMang->text(), QStringLiteral("正在取得数据。。。。。。"));
+    QCOMPARE(w.ClientDataSetZb->rowCount(), 1);
+}
+
 void TestDuiZang::titleClicksToggleTheArrow()
 {
     for (int n = 1; n <= 3; ++n)
@@ -388,6 +422,49 @@ void TestDuiZang::multiColumnArrowsFromTheLayout()
     // A title outside the sort list changes nothing.
     w->DbGrdEh1TitleBtnClick(QStringLiteral("YWRQ"));
     QCOMPARE(w->DbGrdEh1->columnTitle(col(*w, "YWRQ")), QStringLiteral("业务日期"));
+}
+
+void TestDuiZang::sortSettingsReload()
+{
+    addNote(1, feb(10), QStringLiteral("乙"), QStringLiteral("1"));
+    addNote(2, feb(11), QStringLiteral("甲"), QStringLiteral("1"));
+    auto w = open<TFrmSonHuoDanJuDuiZang>();
+    generate(*w);
+    QCOMPARE(columnValues(w->ClientDataSetZb, "DJBH"), (QStringList{djbhOf(2), djbhOf(1)}));
+    // Multi-column sorting on 单据编号 ascending: the rows come back in that order.
+    StatsTest::whenModal<TFrmPaiXuSeZhi>([](TFrmPaiXuSeZhi *dialog) {
+        dialog->findChild<QRadioButton *>(QStringLiteral("RBtnDuoLie"))->click();
+        auto *list = dialog->findChild<TMyStringGrid *>(QStringLiteral("StrGrd1"));
+        list->setCell(1, 1, QStringLiteral("升"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btn5"))->click();
+    });
+    w->btn1->click();
+    QCOMPARE(w->btn1->text(), QStringLiteral("多列排序"));
+    QCOMPARE(w->Zbzd.SortType, MuiltFieldSort);
+    QCOMPARE(columnValues(w->ClientDataSetZb, "DJBH"), (QStringList{djbhOf(1), djbhOf(2)}));
+    QCOMPARE(w->DbGrdEh1->columnTitle(col(*w, "DJBH")), QStringLiteral("单据编号↓"));
+}
+
+void TestDuiZang::columnSettingsKeepTheTotals()
+{
+    addNote(1, feb(10), QStringLiteral("华联"), QStringLiteral("12"));
+    auto w = open<TFrmSonHuoDanJuDuiZang>();
+    generate(*w);
+    QCOMPARE(w->DbGrdEh1->footerText(col(*w, "DJJE")), QStringLiteral("12.00"));
+    // The user hides 单据编号 and saves.
+    StatsTest::whenModal<TFrmColInfoSet>([](TFrmColInfoSet *dialog) {
+        auto *list = dialog->findChild<TMyStringGrid *>(QStringLiteral("StrGrd1"));
+        list->setTopRow(1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->cellRect(1, 1).center());
+        dialog->findChild<QPushButton *>(QStringLiteral("btn4"))->click();
+        dialog->findChild<QPushButton *>(QStringLiteral("btn5"))->click();
+    });
+    w->btn2->click();
+    QVERIFY(!w->DbGrdEh1->isColumnVisible(col(*w, "DJBH")));
+    // The label moves to the first visible column, the sum and the arrow stay.
+    QCOMPARE(w->DbGrdEh1->footerText(col(*w, "DDH")), QStringLiteral("合计"));
+    QCOMPARE(w->DbGrdEh1->footerText(col(*w, "DJJE")), QStringLiteral("12.00"));
+    QCOMPARE(w->DbGrdEh1->columnTitle(col(*w, "DJBH")), QStringLiteral("单据编号↑"));
 }
 
 void TestDuiZang::byLineListsEachLineWithTotals()
