@@ -321,8 +321,23 @@ void TFrmTonJiBase::btn5Click()
             ShowTip(QStringLiteral("当前用户没有“") + QuanXianNames.value(TonJiQx - 1) + QStringLiteral("”的权限"));
             return;
         }
-        if (BeforetonJiCheck() && SetSqlTiaoJian() && OpenDb())
+        if (!BeforetonJiCheck())
+            return;
+        // A failed read keeps the old result; it keeps the conditions it was made with too.
+        const QString oldTiaoJian = fSqlTiaoJian;
+        const bool hadRecord = CdsTonJiTiaoJian->isActive();
+        const DataPacket oldRecord = CdsTonJiTiaoJian->data();
+        if (!SetSqlTiaoJian())
+            return;
+        if (OpenDb()) {
             SetJieGuoCap();
+            return;
+        }
+        fSqlTiaoJian = oldTiaoJian;
+        if (hadRecord)
+            CdsTonJiTiaoJian->setData(oldRecord);
+        else
+            CdsTonJiTiaoJian->close();
     } catch (const std::exception &e) {
         ShowTip(QString::fromLocal8Bit(e.what()));
     }

@@ -521,12 +521,17 @@ void TestDuiZang::failedQueryKeepsTheResult()
     auto w = open<TFrmSonHuoDanJuDuiZang>();
     generate(*w);
     QCOMPARE(w->ClientDataSetZb->rowCount(), 1);
-    // A table that does not exist: the data module reports it, the old rows stay.
+    const QString clause = w->fSqlTiaoJian;
+    // A table that does not exist: the data module reports it, the old rows
+    // stay with the conditions they were read under (which a print shows).
     w->Zst = QStringLiteral("no_such_table");
+    setCustomer(*w, QStringLiteral("等于"), QStringLiteral("华联"));
     generate(*w);
     QCOMPARE(m_host->messages().size(), 1);
     QVERIFY(m_host->lastMessage().startsWith(QStringLiteral("数据库查询失败！")));
     QCOMPARE(w->ClientDataSetZb->rowCount(), 1);
+    QCOMPARE(w->fSqlTiaoJian, clause);
+    QCOMPARE(w->CdsTonJiTiaoJian->value(0, u"WangLaiDanWei").toString(), QStringLiteral("不限"));
 }
 
 void TestDuiZang::nothingLoadedNothingToDo()
