@@ -74,8 +74,8 @@ void TFrmDanJuGuanLiBase::connectAll()
     connect(btnPiLiangJieZang, &QToolButton::clicked, this, &TFrmDanJuGuanLiBase::btnPiLiangJieZangClick);
     connect(btnDaYin, &QToolButton::clicked, this, &TFrmDanJuGuanLiBase::btnDaYinClick);
     connect(btnZhiWeiDaYin, &QToolButton::clicked, this, &TFrmDanJuGuanLiBase::btnZhiWeiDaYinClick);
-    connect(N12, &QAction::triggered, this, [this] { ColumnSettings(true); });
-    connect(N13, &QAction::triggered, this, [this] { ColumnSettings(false); });
+    connect(NZhuBiaoLie, &QAction::triggered, this, [this] { ColumnSettings(true); });
+    connect(NMingXiLie, &QAction::triggered, this, [this] { ColumnSettings(false); });
 
     connect(cbb1, &QComboBox::currentIndexChanged, this, &TFrmDanJuGuanLiBase::cbb1Change);
     connect(Edt1, &QLineEdit::returnPressed, this, &TFrmDanJuGuanLiBase::btn12Click);
@@ -104,15 +104,15 @@ void TFrmDanJuGuanLiBase::connectAll()
     connect(splCb, &TSplitBar::dragged, this, &TFrmDanJuGuanLiBase::DragCb);
     connect(splCb, &TSplitBar::dragFinished, this, &TFrmDanJuGuanLiBase::DragCbFinished);
 
-    connect(N1, &QAction::triggered, this, &TFrmDanJuGuanLiBase::btnChaKanClick);
-    connect(N2, &QAction::triggered, this, &TFrmDanJuGuanLiBase::btnDaYinClick);
-    connect(N3, &QAction::triggered, this, &TFrmDanJuGuanLiBase::btnTianJiaClick);
-    connect(N4, &QAction::triggered, this, &TFrmDanJuGuanLiBase::btnXiuGaiClick);
-    connect(N5, &QAction::triggered, this, &TFrmDanJuGuanLiBase::btnZuoFeiClick);
-    connect(N6, &QAction::triggered, this, &TFrmDanJuGuanLiBase::btnHuiFuClick);
-    connect(N7, &QAction::triggered, this, &TFrmDanJuGuanLiBase::btnShanChuClick);
-    connect(N8, &QAction::triggered, this, &TFrmDanJuGuanLiBase::N8Click);
-    connect(N9, &QAction::triggered, this, &TFrmDanJuGuanLiBase::N9Click);
+    connect(NChaKanDanJu, &QAction::triggered, this, &TFrmDanJuGuanLiBase::btnChaKanClick);
+    connect(NDaYinDanJu, &QAction::triggered, this, &TFrmDanJuGuanLiBase::btnDaYinClick);
+    connect(NTianJiaDanJu, &QAction::triggered, this, &TFrmDanJuGuanLiBase::btnTianJiaClick);
+    connect(NXiuGaiDanJu, &QAction::triggered, this, &TFrmDanJuGuanLiBase::btnXiuGaiClick);
+    connect(NZuoFeiDanJu, &QAction::triggered, this, &TFrmDanJuGuanLiBase::btnZuoFeiClick);
+    connect(NHuiFuDanJu, &QAction::triggered, this, &TFrmDanJuGuanLiBase::btnHuiFuClick);
+    connect(NShanChuDanJu, &QAction::triggered, this, &TFrmDanJuGuanLiBase::btnShanChuClick);
+    connect(NDanJuRuZang, &QAction::triggered, this, &TFrmDanJuGuanLiBase::NDanJuRuZangClick);
+    connect(NDanJuChuZang, &QAction::triggered, this, &TFrmDanJuGuanLiBase::NDanJuChuZangClick);
 }
 
 QString TFrmDanJuGuanLiBase::zbzdFile() const
@@ -173,7 +173,7 @@ void TFrmDanJuGuanLiBase::FormShowSelf()
     SetCbHeight(IniReadInt(QStringLiteral("DbGrdCbHeight"), sName, fIniFile, DbGrdCb->height()));
     splCb->setVisible(hasLines);
     DbGrdCb->setVisible(hasLines);
-    N13->setVisible(hasLines);
+    NMingXiLie->setVisible(hasLines);
 
     // 6, 7.
     FillNameLists();

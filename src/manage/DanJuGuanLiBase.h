@@ -36,7 +36,7 @@ struct TDuoTiaoJian;
 //   toolbar tlb1: btnChaKan "查看", btnTianJia "添加", btnXiuGai "修改",
 //     btnShuaXin "刷新", btnZuoFei "作废", btnHuiFu "恢复", btnShanChu "删除",
 //     btnPiLiangJieZang "批量结账", btnDaYin "打印", btnZhiWeiDaYin "置未打印",
-//     btnSheZhi "设置" (menu pmSheZhi: N12 "主表列显示设置", N13 "明细列显示设置");
+//     btnSheZhi "设置" (menu pmSheZhi: NZhuBiaoLie "主表列显示设置", NMingXiLie "明细列显示设置");
 //   quick search pnlChaZhao (233 pixels, 283 with "关闭查找"): cbb1 field,
 //     cbb2 relation, Edt1 value or dtp1 date, btn12 "查找", btnGuanBiChaZhao "关闭查找";
 //   left panel pnlDuoTiaoJian "多条件查找" (200 pixels): ChkDaYinZhuangTai
@@ -48,9 +48,11 @@ struct TDuoTiaoJian;
 //   paging bar pnlFenYe: btnShangYiYe "上一页", btnXiaYiYe "下一页",
 //     btnShouYe "到首页", btnWeiYe "到尾页", btnZhiDingYe "到指定页",
 //     btnMeiYeJiLu "修改每页记录数", lblZhuangTai (status line), btnPaiXu (sort mode);
-//   DbGrd1 the header grid over Cds1, popup menu pm1: N1 "查看单据", N2 "打印单据",
-//     N3 "添加单据", N4 "修改单据", N5 "作废单据", N6 "恢复单据", N7 "删除单据",
-//     N8 "单据入账", N9 "单据出账";
+//   DbGrd1 the header grid over Cds1, popup menu pm1: NChaKanDanJu "查看单据",
+//     NDaYinDanJu "打印单据",
+//     NTianJiaDanJu "添加单据", NXiuGaiDanJu "修改单据", NZuoFeiDanJu "作废单据",
+//     NHuiFuDanJu "恢复单据", NShanChuDanJu "删除单据",
+//     NDanJuRuZang "单据入账", NDanJuChuZang "单据出账";
 //   splCb the splitter with btnCb "∨"/"∧"; DbGrdCb the line grid over CdsCb;
 //   tmr1 the deferred first load.
 class TFrmDanJuGuanLiBase : public TFrmBase
@@ -183,8 +185,8 @@ private:
     void btnHuiFuClick();
     void btnShanChuClick();
     void btnZhiWeiDaYinClick();
-    void N8Click(); // 单据入账
-    void N9Click(); // 单据出账
+    void NDanJuRuZangClick(); // 单据入账
+    void NDanJuChuZangClick(); // 单据出账
     void btnDaYinClick();
     void btnPiLiangJieZangClick();
     // A flag statement through dmExcSql with the refresh query and command 1135.
@@ -214,8 +216,8 @@ private:
     QToolButton *btnZhiWeiDaYin;
     QToolButton *btnSheZhi;
     QMenu *pmSheZhi;
-    QAction *N12;
-    QAction *N13;
+    QAction *NZhuBiaoLie;
+    QAction *NMingXiLie;
     QWidget *pnlChaZhao;
     QComboBox *cbb1;
     QComboBox *cbb2;
@@ -266,15 +268,15 @@ private:
     TSplitBar *splCb;
     QToolButton *btnCb;
     QMenu *pm1;
-    QAction *N1;
-    QAction *N2;
-    QAction *N3;
-    QAction *N4;
-    QAction *N5;
-    QAction *N6;
-    QAction *N7;
-    QAction *N8;
-    QAction *N9;
+    QAction *NChaKanDanJu;
+    QAction *NDaYinDanJu;
+    QAction *NTianJiaDanJu;
+    QAction *NXiuGaiDanJu;
+    QAction *NZuoFeiDanJu;
+    QAction *NHuiFuDanJu;
+    QAction *NShanChuDanJu;
+    QAction *NDanJuRuZang;
+    QAction *NDanJuChuZang;
     QTimer *tmr1;
 
     int m_cbHeight = 0;          // height of the line grid while it shows

@@ -126,12 +126,12 @@ void TFrmDanJuGuanLiBase::btnZhiWeiDaYinClick()
     SetFlag(DjZwdy, QStringLiteral("ydy = 0"), QStringLiteral("单据状态更改成功！"), QStringLiteral("单据状态更改失败！"));
 }
 
-void TFrmDanJuGuanLiBase::N8Click()
+void TFrmDanJuGuanLiBase::NDanJuRuZangClick()
 {
     SetFlag(DjRzQx, QStringLiteral("Yrz = 1"), QStringLiteral("单据入账成功！"), QStringLiteral("单据入账失败！"));
 }
 
-void TFrmDanJuGuanLiBase::N9Click()
+void TFrmDanJuGuanLiBase::NDanJuChuZangClick()
 {
     SetFlag(DjCzQx, QStringLiteral("Yrz = 0"), QStringLiteral("单据出账成功！"), QStringLiteral("单据出账失败！"));
 }

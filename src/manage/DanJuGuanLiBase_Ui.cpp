@@ -265,10 +265,10 @@ QWidget *TFrmDanJuGuanLiBase::buildRightArea()
 void TFrmDanJuGuanLiBase::buildMenus()
 {
     pmSheZhi = named(new QMenu(this), "pmSheZhi");
-    N12 = pmSheZhi->addAction(QStringLiteral("主表列显示设置"));
-    N12->setObjectName(QStringLiteral("N12"));
-    N13 = pmSheZhi->addAction(QStringLiteral("明细列显示设置"));
-    N13->setObjectName(QStringLiteral("N13"));
+    NZhuBiaoLie = pmSheZhi->addAction(QStringLiteral("主表列显示设置"));
+    NZhuBiaoLie->setObjectName(QStringLiteral("NZhuBiaoLie"));
+    NMingXiLie = pmSheZhi->addAction(QStringLiteral("明细列显示设置"));
+    NMingXiLie->setObjectName(QStringLiteral("NMingXiLie"));
     btnSheZhi->setMenu(pmSheZhi);
 
     pm1 = named(new QMenu(this), "pm1");
@@ -277,19 +277,19 @@ void TFrmDanJuGuanLiBase::buildMenus()
         a->setObjectName(QLatin1StringView(name));
         return a;
     };
-    N1 = item(QStringLiteral("查看单据"), "N1");
-    N2 = item(QStringLiteral("打印单据"), "N2");
+    NChaKanDanJu = item(QStringLiteral("查看单据"), "NChaKanDanJu");
+    NDaYinDanJu = item(QStringLiteral("打印单据"), "NDaYinDanJu");
     pm1->addSeparator();
-    N3 = item(QStringLiteral("添加单据"), "N3");
-    N4 = item(QStringLiteral("修改单据"), "N4");
+    NTianJiaDanJu = item(QStringLiteral("添加单据"), "NTianJiaDanJu");
+    NXiuGaiDanJu = item(QStringLiteral("修改单据"), "NXiuGaiDanJu");
     pm1->addSeparator();
-    N5 = item(QStringLiteral("作废单据"), "N5");
-    N6 = item(QStringLiteral("恢复单据"), "N6");
+    NZuoFeiDanJu = item(QStringLiteral("作废单据"), "NZuoFeiDanJu");
+    NHuiFuDanJu = item(QStringLiteral("恢复单据"), "NHuiFuDanJu");
     pm1->addSeparator();
-    N7 = item(QStringLiteral("删除单据"), "N7");
+    NShanChuDanJu = item(QStringLiteral("删除单据"), "NShanChuDanJu");
     pm1->addSeparator();
-    N8 = item(QStringLiteral("单据入账"), "N8");
-    N9 = item(QStringLiteral("单据出账"), "N9");
+    NDanJuRuZang = item(QStringLiteral("单据入账"), "NDanJuRuZang");
+    NDanJuChuZang = item(QStringLiteral("单据出账"), "NDanJuChuZang");
 }
 
 TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(QWidget *parent) : TFrmBase(parent)

@@ -119,6 +119,7 @@ private Q_SLOTS:
     void jumpingAndPageSize();
     void titleClicksInSingleColumnMode();
     void titleClicksInMultiColumnMode();
+    void sortAndColumnSettingsWindows();
     void linesAndTotals();
     void lineGridHiddenAndShown();
     void followsChangesMadeElsewhere();
@@ -320,7 +321,7 @@ void TestSonHuoDanGuanLi::emptyList()
         press(w.get(), op);
         QCOMPARE(m_host->messages(), QStringList{QStringLiteral("当前没有可供操作的记录！")});
     }
-    for (const char *item : {"N8", "N9"}) {
+    for (const char *item : {"NDanJuRuZang", "NDanJuChuZang"}) {
         m_host->clear();
         trigger(w.get(), item);
         QCOMPARE(m_host->messages(), QStringList{QStringLiteral("当前没有可供操作的记录！")});
@@ -425,6 +426,48 @@ void TestSonHuoDanGuanLi::titleClicksInMultiColumnMode()
     QCOMPARE(w->fCurrentPage, 2);
     QCOMPARE(value(w.get(), 0, u"djbh"), djbhOf(101)); // page 2 of 客户A ascending: 101, 103, …
     QVERIFY(titles(w.get()).contains(QStringLiteral("单据编号↓")));
+}
+
+void TestSonHuoDanGuanLi::sortAndColumnSettingsWindows()
+{
+    addNotes(3);
+    auto w = open();
+    QPushButton *sort = child<QPushButton>(w.get(), "btnPaiXu");
+    // Cancelled: nothing changes.
+    onModal([](QWidget *modal) { modal->findChild<QPushButton *>(QStringLiteral("btn6"))->click(); });
+    sort->click();
+    QCOMPARE(sort->text(), QStringLiteral("单列排序"));
+    QCOMPARE(w->Zbzd.SortType, SingleFieldSort);
+
+    // Saved as multi-column sorting (DJBH descending): reloaded with that order.
+    m_env->exec(QStringLiteral("update shdzb set bz = 'reloaded'"));
+    onModal([](QWidget *modal) {
+        auto *multi = modal->findChild<QRadioButton *>(QStringLiteral("RBtnDuoLie"));
+        QTest::mouseClick(multi, Qt::LeftButton, {}, QPoint(8, multi->height() / 2));
+        modal->findChild<QPushButton *>(QStringLiteral("btn5"))->click();
+    });
+    sort->click();
+    QCOMPARE(w->Zbzd.SortType, MuiltFieldSort);
+    QCOMPARE(sort->text(), QStringLiteral("多列排序"));
+    QCOMPARE(value(w.get(), 0, u"bz"), QStringLiteral("reloaded"));
+    QCOMPARE(value(w.get(), 0, u"djbh"), djbhOf(3));
+    QVERIFY(titles(w.get()).contains(QStringLiteral("单据编号↑")));
+
+    // Column settings saved: the grids are rebuilt (the hidden LSH goes last),
+    // the titles marked again and the totals row set up again.
+    auto saveColumns = [](QWidget *modal) { modal->findChild<QPushButton *>(QStringLiteral("btn5"))->click(); };
+    onModal(saveColumns);
+    trigger(w.get(), "NZhuBiaoLie");
+    DataGrid *header = child<DataGrid>(w.get(), "DbGrd1");
+    QCOMPARE(header->column(header->columnAt(0)).fieldName, QStringLiteral("DJBH"));
+    QCOMPARE(w->Zbzd.ColInfos.last().DbZdm, QStringLiteral("LSH"));
+    QVERIFY(titles(w.get()).contains(QStringLiteral("单据编号↑")));
+    onModal(saveColumns);
+    trigger(w.get(), "NMingXiLie");
+    DataGrid *g = child<DataGrid>(w.get(), "DbGrdCb");
+    QCOMPARE(w->Cbzd.ColInfos.last().DbZdm, QStringLiteral("LSH"));
+    QCOMPARE(g->footerText(g->columnIndex(u"XH")), QStringLiteral("合计"));
+    QCOMPARE(g->footerText(g->columnIndex(u"JE")), QStringLiteral("3.50"));
 }
 
 void TestSonHuoDanGuanLi::linesAndTotals()
@@ -658,7 +701,7 @@ void TestSonHuoDanGuanLi::entryWindowOpensModally()
         lsh = entry->fLSH;
         entry->findChild<QPushButton *>(QStringLiteral("btnQuXiao"))->click();
     });
-    trigger(w.get(), "N4");
+    trigger(w.get(), "NXiuGaiDanJu");
     QCOMPARE(caption, QStringLiteral("送货单据信息 @ 修改"));
     QCOMPARE(lsh, lshOf(2));
 }
@@ -683,14 +726,14 @@ void TestSonHuoDanGuanLi::statusOperations_data()
     QTest::addColumn<QString>("field");  // "" for none; "gone" when the note is deleted
     QTest::addColumn<QString>("after");
     QTest::newRow("void") << "" << "btnZuoFei" << false << "单据作废成功！" << "yx" << "0";
-    QTest::newRow("void a printed note") << "ydy = 1" << "N5" << false
+    QTest::newRow("void a printed note") << "ydy = 1" << "NZuoFeiDanJu" << false
                                          << "单据作废失败！此单据已打印，如需作废请先将本单置为未打印！" << "yx" << "1";
     QTest::newRow("restore") << "yx = 0" << "btnHuiFu" << false << "单据恢复成功！" << "yx" << "1";
     QTest::newRow("set unprinted") << "ydy = 1" << "btnZhiWeiDaYin" << false << "单据状态更改成功！" << "ydy" << "0";
-    QTest::newRow("settle a void note") << "yx = 0" << "N8" << false << "单据入账成功！" << "yrz" << "1";
-    QTest::newRow("unsettle") << "yrz = 1" << "N9" << false << "单据出账成功！" << "yrz" << "0";
+    QTest::newRow("settle a void note") << "yx = 0" << "NDanJuRuZang" << false << "单据入账成功！" << "yrz" << "1";
+    QTest::newRow("unsettle") << "yrz = 1" << "NDanJuChuZang" << false << "单据出账成功！" << "yrz" << "0";
     QTest::newRow("delete, answered no") << "" << "btnShanChu" << false << "" << "yx" << "1";
-    QTest::newRow("delete") << "" << "N7" << true << "单据删除成功！" << "gone" << "";
+    QTest::newRow("delete") << "" << "NShanChuDanJu" << true << "单据删除成功！" << "gone" << "";
 }
 
 void TestSonHuoDanGuanLi::statusOperations()
@@ -712,7 +755,7 @@ void TestSonHuoDanGuanLi::statusOperations()
     else
         press(w.get(), op.toLatin1().constData());
     QCOMPARE(m_host->messages(), message.isEmpty() ? QStringList() : QStringList{message});
-    if (op == u"btnShanChu" || op == u"N7")
+    if (op == u"btnShanChu" || op == u"NShanChuDanJu")
         QCOMPARE(m_host->questions(), QStringList{QStringLiteral("此操作将彻底从数据库中删除本单据，不可恢复！！！")});
     if (field == u"gone") {
         QTRY_COMPARE_WITH_TIMEOUT(cds(w.get())->rowCount(), 4, kDispatchTimeout);
@@ -736,12 +779,12 @@ void TestSonHuoDanGuanLi::permissions_data()
     QTest::addColumn<QString>("windowRights"); // what the window believes; "" the same
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unsettle without 送货单出账") << permissionsWithout({20}) << "" << "N9"
+    QTest::newRow("unsettle without 送货单出账") << permissionsWithout({20}) << "" << "NDanJuChuZang"
                                                  << "当前用户没有“送货单出账”权限！";
     QTest::newRow("restore without 送货单作废") << permissionsWithout({17}) << "" << "btnHuiFu" << "单据恢复成功！";
     QTest::newRow("void without 送货单作废") << permissionsWithout({17}) << "" << "btnZuoFei"
                                              << "当前用户没有“送货单作废”权限！";
-    QTest::newRow("add without 送货单添加") << permissionsWithout({12}) << "" << "N3"
+    QTest::newRow("add without 送货单添加") << permissionsWithout({12}) << "" << "NTianJiaDanJu"
                                             << "当前用户没有“送货单添加”权限！";
     QTest::newRow("modify without 送货单修改") << permissionsWithout({13}) << "" << "btnXiuGai"
                                                << "当前用户没有“送货单修改”权限！";
@@ -751,7 +794,7 @@ void TestSonHuoDanGuanLi::permissions_data()
                                                      << "当前用户没有“送货单置未打印”权限！";
     QTest::newRow("batch without 送货单批量结账") << permissionsWithout({21}) << "" << "btnPiLiangJieZang"
                                                   << "当前用户没有“送货单批量结账”权限！";
-    QTest::newRow("taken away meanwhile") << permissionsWithout({19}) << fullPermissionString() << "N8"
+    QTest::newRow("taken away meanwhile") << permissionsWithout({19}) << fullPermissionString() << "NDanJuRuZang"
                                           << "单据入账失败！该操作需要：送货单入账 权限";
 }
 
@@ -800,7 +843,7 @@ void TestSonHuoDanGuanLi::printing()
     select(w.get(), lshOf(3));
     m_host->clear();
     chooseTemplate(QStringLiteral("btnDaYin"));
-    trigger(w.get(), "N2");
+    trigger(w.get(), "NDaYinDanJu");
     QCOMPARE(m_host->messages(), QStringList{QStringLiteral("此单据已被作废！")});
     QVERIFY(printers.jobs.isEmpty());
 
