@@ -6,6 +6,7 @@
 #include "admin/CaoZuoYuanGuanLi.h"
 #include "admin/XiTonSeZhi.h"
 #include "app/BaseForm.h"
+#include "manage/SonHuoDanGuanLi.h"
 #include "notes/BianHaoGuiZe.h"
 #include "data/My_Classes.h"
 #include "data/My_DlgBox.h"
@@ -74,6 +75,7 @@ void TFrmZuCuangKou::N33Click()
 
 void TFrmZuCuangKou::N27Click()
 {
+    CreateMdiChild(&TFrmSonHuoDanGuanLi::staticMetaObject);
 }
 
 void TFrmZuCuangKou::N29Click()

@@ -87,7 +87,8 @@ QString AmountToChinese(double amount)
 
 QString DigitToChinese(qint64 digit)
 {
-    const qint64 d = digit < 0 ? -digit : digit;
+    // Unsigned, so that the most negative value cannot overflow on the way.
+    const quint64 d = digit < 0 ? 0 - quint64(digit) : quint64(digit);
     if (d > 9)
         return QString();
     return QString(QChar(kDigits[d]));

@@ -4,6 +4,7 @@
 #include "admin/CaoZuoYuanGuanLi.h"
 #include "admin/XiTonSeZhi.h"
 #include "app/BaseForm.h"
+#include "manage/SonHuoDanGuanLi.h"
 #include "notes/BianHaoGuiZe.h"
 #include "app/DenLu.h"
 #include "app/MyPageControl.h"
@@ -29,6 +30,15 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+// A window class of its own, so that "a window of this class is open" means
+// exactly the windows a test opened.
+class TestChild : public TFrmBase
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TestChild(QWidget *parent = nullptr) : TFrmBase(parent) {}
+};
 
 namespace {
 
@@ -136,7 +146,12 @@ void TestStartup::startsWithTheShippedAccountSet()
     QVERIFY(QDir(AppInfo.DataPath + QStringLiteral("default")).exists());
     QCOMPARE(w->findChild<QLabel *>(QStringLiteral("stat1Panel0"))->text(), QStringLiteral("当前账套： 默认账套"));
     QCOMPARE(w->findChild<QLabel *>(QStringLiteral("stat1Panel1"))->text(), QStringLiteral("登录操作员： 管理员"));
-    QVERIFY(w->windowTitle().endsWith(QStringLiteral(" V11.9.20")));
+    // A maximised child adds its own title after the program's.
+    QVERIFY(w->windowTitle().startsWith(AppInfo.Name + QStringLiteral(" V11.9.20")));
+    // The delivery-note list opens as the first child window.
+    QTRY_COMPARE(w->mdiArea->subWindowList().size(), 1);
+    QVERIFY(qobject_cast<TFrmSonHuoDanGuanLi *>(w->mdiArea->subWindowList().first()->widget()));
+    QCOMPARE(w->Pgc1->count(), 1);
     // An empty xtsz: 2/2/2 and every remember-switch on; a missing dk counts as true.
     QCOMPARE(XtszInfo.DanJiaXiaoSu, 2);
     QCOMPARE(XtszInfo.SuLiangXiaoSu, 2);
@@ -278,15 +293,15 @@ void TestStartup::oneOrManyWindowsOfAClass()
     QVERIFY(w);
     const int before = int(w->mdiArea->subWindowList().size());
     XtszInfo.YxDk = false;
-    TFrmBase *a = w->CreateMdiChild(&TFrmBase::staticMetaObject);
+    TFrmBase *a = w->CreateMdiChild(&TestChild::staticMetaObject);
     QVERIFY(a);
     a->parentWidget()->showMinimized();
-    TFrmBase *again = w->CreateMdiChild(&TFrmBase::staticMetaObject);
+    TFrmBase *again = w->CreateMdiChild(&TestChild::staticMetaObject);
     QCOMPARE(again, a);
     QVERIFY(!a->parentWidget()->isMinimized());
     QCOMPARE(w->mdiArea->subWindowList().size(), before + 1);
     XtszInfo.YxDk = true;
-    TFrmBase *b = w->CreateMdiChild(&TFrmBase::staticMetaObject);
+    TFrmBase *b = w->CreateMdiChild(&TestChild::staticMetaObject);
     QVERIFY(b && b != a);
     QCOMPARE(w->mdiArea->subWindowList().size(), before + 2);
     QCOMPARE(w->Pgc1->count(), before + 2);
@@ -299,8 +314,8 @@ void TestStartup::tabCloseButtonClosesItsOwnWindow()
     TFrmZuCuangKou *w = start();
     QVERIFY(w);
     XtszInfo.YxDk = true;
-    QPointer<TFrmBase> a = w->CreateMdiChild(&TFrmBase::staticMetaObject);
-    QPointer<TFrmBase> b = w->CreateMdiChild(&TFrmBase::staticMetaObject);
+    QPointer<TFrmBase> a = w->CreateMdiChild(&TestChild::staticMetaObject);
+    QPointer<TFrmBase> b = w->CreateMdiChild(&TestChild::staticMetaObject);
     const int tabs = w->Pgc1->count();
     w->Pgc1->setCurrentIndex(w->Pgc1->indexOfName(a->TabSheetName));
     QTRY_COMPARE(w->mdiArea->activeSubWindow()->widget(), a.data());

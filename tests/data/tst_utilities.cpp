@@ -69,6 +69,7 @@ void TestUtilities::digitAndFormat()
     QCOMPARE(DigitToChinese(0), QStringLiteral("零"));
     QCOMPARE(DigitToChinese(-9), QStringLiteral("玖"));
     QCOMPARE(DigitToChinese(10), QString());
+    QCOMPARE(DigitToChinese(std::numeric_limits<qint64>::min()), QString());
     QCOMPARE(FormatNum(2, *Decimal::parse(u"12.346")), QStringLiteral("12.35"));
     QCOMPARE(FormatNum(0, *Decimal::parse(u"1234567.5")), QStringLiteral("1234568"));
     QCOMPARE(FormatNum(4, 1.5), QStringLiteral("1.5000"));
