@@ -33,6 +33,7 @@
 namespace {
 
 constexpr int kMinLineHeight = 50;
+constexpr int kDesignedLineHeight = 150;
 constexpr int kDefaultPageSize = 50;
 constexpr qint64 kErrCloseLog = 33333;
 
@@ -170,7 +171,7 @@ void TFrmDanJuGuanLiBase::FormShowSelf()
     (Edt1->isHidden() ? static_cast<QWidget *>(dtp1) : Edt1)->setFocus();
 
     // 5. The line grid.
-    SetCbHeight(IniReadInt(QStringLiteral("DbGrdCbHeight"), sName, fIniFile, DbGrdCb->height()));
+    SetCbHeight(IniReadInt(QStringLiteral("DbGrdCbHeight"), sName, fIniFile, kDesignedLineHeight));
     splCb->setVisible(hasLines);
     DbGrdCb->setVisible(hasLines);
     NMingXiLie->setVisible(hasLines);

@@ -104,6 +104,17 @@ void typeText(QWidget *w, const QString &text)
     }
 }
 
+// A list whose header table the database does not know: its first page fails.
+class BrokenList : public TFrmSonHuoDanGuanLi
+{
+public:
+    void ChuShiZhi() override
+    {
+        TFrmSonHuoDanGuanLi::ChuShiZhi();
+        ZSt = QStringLiteral("no_such_table");
+    }
+};
+
 } // namespace
 
 class TestSonHuoDanGuanLi : public QObject
@@ -114,6 +125,7 @@ private Q_SLOTS:
     void cleanup();
 
     void opensByItsClass();
+    void failedFirstPageClosesTheWindow();
     void pagesAndStatusLine();
     void emptyList();
     void jumpingAndPageSize();
@@ -262,6 +274,18 @@ void TestSonHuoDanGuanLi::opensByItsClass()
     QCOMPARE(w->DaYinCanShu.MuBanLeiXin, QStringLiteral("ShdMb"));
     QCOMPARE(w->DaYinCanShu.DaYinQx, 15);
     QCOMPARE(w->DjPlCzQx, 21);
+}
+
+void TestSonHuoDanGuanLi::failedFirstPageClosesTheWindow()
+{
+    BrokenList w;
+    w.ChuShiZhi();
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), kDispatchTimeout);
+    QVERIFY(w.IsSouCixianShi);
+    // The data module said why.
+    QCOMPARE(m_host->shown.size(), 1);
+    QVERIFY(m_host->shown.first().text.startsWith(QStringLiteral("数据库查询失败！")));
 }
 
 void TestSonHuoDanGuanLi::pagesAndStatusLine()
