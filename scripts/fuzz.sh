@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer (plus AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for a while on a copy of its seed
-# corpus. A crash leaves its input in build-fuzz/crashes/ and fails the run;
+# corpus. Leak checks are off (fonts and the engine keep caches for the whole
+# run); -rss_limit_mb still stops unbounded memory. A crash leaves its input in build-fuzz/crashes/ and fails the run;
 # copy that input into tests/fuzz/corpus/<target>/ so it stays a regular test.
 #   scripts/fuzz.sh [seconds per target, default 60] [target ...]
 set -euo pipefail
@@ -31,8 +32,8 @@ for t in "${targets[@]}"; do
   work="$(mktemp -d)"
   cp -r "$root/tests/fuzz/corpus/$t" "$work/corpus"
   log="$build/fuzz_$t.log"
-  if "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=65536 \
-      -print_final_stats=1 -artifact_prefix="$build/crashes/${t}-" "$work/corpus" >"$log" 2>&1; then
+  if ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=65536 \
+      -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$build/crashes/${t}-" "$work/corpus" >"$log" 2>&1; then
     runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"
     summary+=("fuzz_$t: $runs executions, no crash")
   else

@@ -1,7 +1,7 @@
 // Without libFuzzer: runs every file of the given folders (seed corpus and
 // inputs that once crashed) through the target once, so they stay regular tests.
 
-#include <QCoreApplication>
+#include <QStringList>
 #include <QDir>
 #include <QFile>
 
@@ -9,12 +9,18 @@
 #include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+// Targets that need set-up (a GUI application for fonts) define it.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *argc, char ***argv);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QStringList folders;
+    for (int i = 1; i < argc; ++i)
+        folders << QString::fromLocal8Bit(argv[i]);
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argc, &argv);
     int runs = 0;
-    for (const QString &folder : app.arguments().mid(1)) {
+    for (const QString &folder : std::as_const(folders)) {
         const QDir dir(folder);
         for (const QFileInfo &fi : dir.entryInfoList(QDir::Files, QDir::Name)) {
             QFile f(fi.filePath());
