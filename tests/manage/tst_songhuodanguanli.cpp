@@ -538,6 +538,20 @@ void TestSonHuoDanGuanLi::lineGridHiddenAndShown()
     QVERIFY(!g->isHidden());
     QCOMPARE(lines(w.get())->value(0, u"lsh").toString(), lshOf(2));
 
+    // Dragging the bar: down makes the line grid shorter; left shorter than
+    // 50 pixels it takes half the area.
+    QWidget *bar = child<QWidget>(w.get(), "splCb");
+    const QPoint grip(10, bar->height() / 2);
+    auto drag = [&](int dy) {
+        QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(bar, grip + QPoint(0, dy));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(0, dy));
+    };
+    drag(30);
+    QTRY_COMPARE(g->height(), 120);
+    drag(100);
+    QTRY_COMPARE(g->height(), child<QWidget>(w.get(), "pnlYou")->height() / 2);
+
     // The left panel.
     QToolButton *left = child<QToolButton>(w.get(), "btnZuo");
     QCOMPARE(left->text(), QStringLiteral("<"));
