@@ -7,6 +7,8 @@
 #include "admin/XiTonSeZhi.h"
 #include "app/BaseForm.h"
 #include "manage/SonHuoDanGuanLi.h"
+#include "reports/SonHuoDanJuDuiZang.h"
+#include "reports/SonHuoMinXiDuiZang.h"
 #include "notes/BianHaoGuiZe.h"
 #include "data/My_Classes.h"
 #include "data/My_DlgBox.h"
@@ -80,10 +82,12 @@ void TFrmZuCuangKou::N27Click()
 
 void TFrmZuCuangKou::N29Click()
 {
+    CreateMdiChild(&TFrmSonHuoDanJuDuiZang::staticMetaObject);
 }
 
 void TFrmZuCuangKou::N30Click()
 {
+    CreateMdiChild(&TFrmSonHuoMinXiDuiZang::staticMetaObject);
 }
 
 void TFrmZuCuangKou::N35Click()

@@ -5,6 +5,7 @@
 #include "admin/XiTonSeZhi.h"
 #include "app/BaseForm.h"
 #include "manage/SonHuoDanGuanLi.h"
+#include "reports/SonHuoMinXiDuiZang.h"
 #include "notes/BianHaoGuiZe.h"
 #include "app/DenLu.h"
 #include "app/MyPageControl.h"
@@ -439,6 +440,8 @@ void TestStartup::menuOpensTheWindows()
     });
     w->findChild<QAction *>(QStringLiteral("N10"))->trigger();
     QCOMPARE(rule, QStringLiteral("shdzb"));
+    w->findChild<QAction *>(QStringLiteral("N30"))->trigger();
+    QVERIFY(qobject_cast<TFrmSonHuoMinXiDuiZang *>(w->mdiArea->activeSubWindow()->widget()));
     AskOnClose = false;
     w->close();
 }
