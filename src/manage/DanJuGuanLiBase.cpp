@@ -5,11 +5,11 @@
 #include "DanJuGuanLiBase.h"
 
 #include "DanJuSouSuo.h"
+#include "GuanLiKongJian.h"
 #include "SplitBar.h"
 #include "controls/DataGrid.h"
 #include "data/IniCaoZuo.h"
 #include "data/My_DlgBox.h"
-#include "data/SuJuMuKuai.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/host/Clock.h"
 
@@ -38,18 +38,6 @@ constexpr int kDefaultPageSize = 50;
 constexpr qint64 kErrCloseLog = 33333;
 
 const QString kCloseError = QStringLiteral("窗口关闭时出错，请将此错误报告给我们。错误号：201010140742");
-
-void fillNames(QComboBox *box, const DataPacket &packet)
-{
-    const QString text = box->currentText();
-    box->clear();
-    QStringList names;
-    names.reserve(packet.rows.size());
-    for (const QVariantList &row : packet.rows)
-        names << row.value(0).toString();
-    box->addItems(names);
-    box->setEditText(text);
-}
 
 } // namespace
 
@@ -183,16 +171,15 @@ void TFrmDanJuGuanLiBase::FormShowSelf()
 
 void TFrmDanJuGuanLiBase::FillNameLists()
 {
-    QList<DataPacket> lists;
-    if (!Dm1 || !Dm1->dmGetSj1({QStringLiteral("select ygxm from czy order by ygxm"),
-                                QStringLiteral("select khmc from khmc order by xh asc")},
-                               lists, 2)) {
+    DataPacket operators;
+    DataPacket customers;
+    if (!readNameLists(operators, customers)) {
         ShowTip(QStringLiteral("取常用词列表失败！"));
         return;
     }
-    fillNames(CbbJinSouRen, lists.value(0));
-    fillNames(CbbLuRuYuan, lists.value(0));
-    fillNames(CbbKeHuMin, lists.value(1));
+    fillNames(CbbJinSouRen, operators);
+    fillNames(CbbLuRuYuan, operators);
+    fillNames(CbbKeHuMin, customers);
 }
 
 void TFrmDanJuGuanLiBase::tmr1Timer()

@@ -183,6 +183,8 @@ private:
     void btnXiuGaiClick();
     void btnZuoFeiClick();
     void btnHuiFuClick();
+    // Void (false) or restore (true) through the note store.
+    void ZfHf(bool HuiFu);
     void btnShanChuClick();
     void btnZhiWeiDaYinClick();
     void NDanJuRuZangClick(); // 单据入账

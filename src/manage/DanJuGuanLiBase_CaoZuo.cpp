@@ -65,30 +65,27 @@ void TFrmDanJuGuanLiBase::btnXiuGaiClick()
 
 void TFrmDanJuGuanLiBase::btnZuoFeiClick()
 {
-    if (!CheckCurrent() || !CheckQx(DjZfQx))
-        return;
-    TCommandInfo cmd(1135, ZSt);
-    cmd.CtrlFormHandle = handle();
-    const QString lsh = currentLsh();
-    QString error;
-    if (Dm1->dmDjZfHf(DjZfQx, cmd, ZTb, lsh, false, QStringList{RefreshSql(lsh)}, error))
-        ShowTip(QStringLiteral("单据作废成功！"));
-    else
-        ShowTip(QStringLiteral("单据作废失败！") + error);
+    ZfHf(false);
 }
 
 void TFrmDanJuGuanLiBase::btnHuiFuClick()
 {
-    if (!CheckCurrent() || !CheckQx(DjHfQx))
+    ZfHf(true);
+}
+
+void TFrmDanJuGuanLiBase::ZfHf(bool HuiFu)
+{
+    const int qx = HuiFu ? DjHfQx : DjZfQx;
+    if (!CheckCurrent() || !CheckQx(qx))
         return;
     TCommandInfo cmd(1135, ZSt);
     cmd.CtrlFormHandle = handle();
     const QString lsh = currentLsh();
     QString error;
-    if (Dm1->dmDjZfHf(DjHfQx, cmd, ZTb, lsh, true, QStringList{RefreshSql(lsh)}, error))
-        ShowTip(QStringLiteral("单据恢复成功！"));
+    if (Dm1->dmDjZfHf(qx, cmd, ZTb, lsh, HuiFu, QStringList{RefreshSql(lsh)}, error))
+        ShowTip(HuiFu ? QStringLiteral("单据恢复成功！") : QStringLiteral("单据作废成功！"));
     else
-        ShowTip(QStringLiteral("单据恢复失败！") + error);
+        ShowTip((HuiFu ? QStringLiteral("单据恢复失败！") : QStringLiteral("单据作废失败！")) + error);
 }
 
 void TFrmDanJuGuanLiBase::btnShanChuClick()

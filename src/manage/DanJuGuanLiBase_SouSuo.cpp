@@ -4,9 +4,9 @@
 #include "DanJuGuanLiBase.h"
 
 #include "DanJuSouSuo.h"
+#include "GuanLiKongJian.h"
 #include "data/My_DlgBox.h"
 #include "data/My_WenBenCuLi.h"
-#include "platform/host/Clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,12 +47,7 @@ void TFrmDanJuGuanLiBase::cbb1Change()
 
 void TFrmDanJuGuanLiBase::CbbRiQiDuanChange()
 {
-    QDate q;
-    QDate z;
-    if (!periodRange(CbbRiQiDuan->currentText(), Clock::now(), &q, &z))
-        return;
-    DtpQ->setDate(q);
-    DtpZ->setDate(z);
+    setPeriodDates(CbbRiQiDuan->currentText(), DtpQ, DtpZ);
 }
 
 void TFrmDanJuGuanLiBase::btn12Click()

@@ -3,6 +3,7 @@
 #include "DanJuGuanLiBase.h"
 
 #include "DanJuSouSuo.h"
+#include "GuanLiKongJian.h"
 #include "SplitBar.h"
 #include "controls/DataGrid.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -29,24 +30,9 @@ namespace {
 constexpr int kLeftPanelWidth = 200;
 constexpr int kSearchPanelWidth = 233;
 
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1StringView(name));
-    return widget;
-}
-
 QStringList relationItems()
 {
     return {QStringLiteral("包含"), QStringLiteral("不包含"), QStringLiteral("等于"), QStringLiteral("不等于")};
-}
-
-QComboBox *nameBox(QWidget *parent, const char *name)
-{
-    auto *box = named(new QComboBox(parent), name);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
 }
 
 QComboBox *relationList(QWidget *parent, const char *name)

@@ -2,10 +2,10 @@
 
 #include "DanJuGuanLiSql.h"
 #include "DanJuSouSuo.h"
+#include "GuanLiKongJian.h"
 #include "data/My_DlgBox.h"
 #include "data/My_WenBenCuLi.h"
-#include "data/SuJuMuKuai.h"
-#include "platform/host/Clock.h"
+#include "platform/dataset/DataPacket.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,25 +18,6 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
-namespace {
-
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1StringView(name));
-    return widget;
-}
-
-QComboBox *nameBox(QWidget *parent, const char *name)
-{
-    auto *box = named(new QComboBox(parent), name);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
-}
-
-} // namespace
 
 TFrmPiLiangJieZang::TFrmPiLiangJieZang(QWidget *parent) : TFrmBase(parent)
 {
@@ -134,22 +115,14 @@ void TFrmPiLiangJieZang::FormShowSelf()
     SelOk = false;
     CbbRiQiDuan->setCurrentText(QStringLiteral("上月"));
     CbbRiQiDuanChange();
-    QList<DataPacket> lists;
-    if (!Dm1 || !Dm1->dmGetSj1({QStringLiteral("select ygxm from czy order by ygxm"),
-                                QStringLiteral("select khmc from khmc order by xh asc")},
-                               lists, 2)) {
+    DataPacket operators;
+    DataPacket customers;
+    if (!readNameLists(operators, customers)) {
         ShowTip(QStringLiteral("取常用词列表失败！"));
         return;
     }
-    auto fill = [](QComboBox *box, const DataPacket &packet) {
-        QStringList names;
-        for (const QVariantList &row : packet.rows)
-            names << row.value(0).toString();
-        box->addItems(names);
-        box->setEditText(QString());
-    };
-    fill(CbbJinSouRen, lists.value(0));
-    fill(CbbKeHuMin, lists.value(1));
+    fillNames(CbbJinSouRen, operators);
+    fillNames(CbbKeHuMin, customers);
 }
 
 void TFrmPiLiangJieZang::UpdateStates()
@@ -166,12 +139,7 @@ void TFrmPiLiangJieZang::UpdateStates()
 
 void TFrmPiLiangJieZang::CbbRiQiDuanChange()
 {
-    QDate q;
-    QDate z;
-    if (!periodRange(CbbRiQiDuan->currentText(), Clock::now(), &q, &z))
-        return;
-    DtpQ->setDate(q);
-    DtpZ->setDate(z);
+    setPeriodDates(CbbRiQiDuan->currentText(), DtpQ, DtpZ);
 }
 
 bool TFrmPiLiangJieZang::ConfirmAndBuild(const QString &sql)
