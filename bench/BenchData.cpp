@@ -167,9 +167,13 @@ bool generateBenchData(FbConnection &con, const BenchDataOptions &options, FbErr
         return false;
     if (progress && written % kBatch != 0)
         progress(written, options.notes);
-    // Fresh selectivity for the optimiser after a large load.
-    for (const char *index : {"idx_shdzb_djbh_desc", "idx_shdzb_ywrq", "idx_shdzb_khmc_ywrq"}) {
-        if (!con.execute(QStringLiteral("set statistics index ") + QLatin1StringView(index), error))
+    // Fresh selectivity for the optimiser after a large load, for every index.
+    DataPacket indexes;
+    if (!con.query(QStringLiteral("select trim(rdb$index_name) from rdb$indices where coalesce(rdb$system_flag, 0) = 0"),
+                   &indexes, error))
+        return false;
+    for (const QVariantList &row : std::as_const(indexes.rows)) {
+        if (!con.execute(QStringLiteral("set statistics index \"%1\"").arg(row.value(0).toString()), error))
             return false;
     }
     return true;

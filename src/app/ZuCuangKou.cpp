@@ -231,6 +231,8 @@ bool TFrmZuCuangKou::GetXtSz()
         if (Dm1->ConToDyMbDb()) {
             XtszInfo.YxDk = IniReadBool(QStringLiteral("dk"), QStringLiteral("XiTonSeZhi"), ZtInfo.IniFile, true);
             ok = true;
+            // Keeps queries quick as the account set grows; a failure only costs speed.
+            Dm1->refreshIndexStatisticsIfDue();
         }
     }
     pnl1->hide();

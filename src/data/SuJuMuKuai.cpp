@@ -3,6 +3,7 @@
 #include "data/IniCaoZuo.h"
 #include "data/My_Classes.h"
 #include "data/My_DlgBox.h"
+#include "platform/host/Clock.h"
 
 #include <exception>
 
@@ -261,6 +262,43 @@ bool TDm1::dmMbJr(const QString &, const QString &, const QByteArray &)
 
 bool TDm1::dmMbXg(const QString &, const QString &, const QByteArray &)
 {
+    return true;
+}
+
+bool TDm1::refreshIndexStatistics()
+{
+    DataPacket indexes;
+    FbError error;
+    if (!SqlCon1.query(QStringLiteral("select trim(rdb$index_name) from rdb$indices "
+                                      "where coalesce(rdb$system_flag, 0) = 0"),
+                       &indexes, &error)) {
+        WriteLog(error.message, AppInfo.LogFile, 201212121830);
+        return false;
+    }
+    for (const QVariantList &row : std::as_const(indexes.rows)) {
+        // A name read from the database, quoted as an identifier.
+        QString name = row.value(0).toString();
+        name.replace(u'"', QStringLiteral("\"\""));
+        const QString sql = QStringLiteral("set statistics index \"") + name + u'"';
+        if (!SqlCon1.execute(sql, &error)) {
+            WriteLog(error.message + QStringLiteral(" sql:") + sql, AppInfo.LogFile, 201212121830);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TDm1::refreshIndexStatisticsIfDue()
+{
+    const QString section = QStringLiteral("SuoYinTongJi");
+    const QString key = QStringLiteral("RiQi");
+    const QDate last = QDate::fromString(IniReadStr(key, section, ZtInfo.IniFile, QString()), Qt::ISODate);
+    const QDate today = Clock::today();
+    if (last.isValid() && last <= today && last.daysTo(today) < 7)
+        return true;
+    if (!refreshIndexStatistics())
+        return false;
+    IniWriteStr(key, section, today.toString(Qt::ISODate), ZtInfo.IniFile);
     return true;
 }
 

@@ -83,6 +83,14 @@ public:
     // Called after a successful restore to end the program (set by the main window).
     std::function<void()> closeMainWindow;
 
+    // Recomputes the selectivity of every index of the account set. The
+    // engine keeps an index's statistics from when it was built (an empty
+    // table for a new account set), and stale ones make it choose slow plans
+    // once the tables have grown. False, with the reason logged, on failure.
+    bool refreshIndexStatistics();
+    // Does so at most once a week per account set (the date is kept in its Set.Ini).
+    bool refreshIndexStatisticsIfDue();
+
     // The command queue (exposed for tests).
     TCommandList &commandList() { return fCmdList; }
 

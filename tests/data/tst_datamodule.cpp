@@ -2,7 +2,9 @@
 #include "TestEnvironment.h"
 #include "data/My_Classes.h"
 #include "data/My_WenBenCuLi.h"
+#include "data/IniCaoZuo.h"
 #include "data/SuJuMuKuai.h"
+#include "platform/host/Clock.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void signIn();
     void secondProcessCannotOpen();
     void accountSetList();
+    void indexStatisticsFollowTheData();
 
 private:
     TestEnvironment *m_env = nullptr;
@@ -330,6 +333,31 @@ void TestDataModule::accountSetList()
     QVERIFY(Dm1->dmGetUserNameList(xml));
     QVERIFY(cds.setXmlData(xml));
     QCOMPARE(cds.fieldValue(u"ygxm").toString(), QStringLiteral("管理员"));
+}
+
+void TestDataModule::indexStatisticsFollowTheData()
+{
+    auto selectivity = [this] {
+        return m_env->scalar(QStringLiteral("select rdb$statistics from rdb$indices where rdb$index_name = 'IDX_SHDZB_YWRQ'"))
+            .toDouble();
+    };
+    QCOMPARE(selectivity(), 0.0); // as built on the empty table
+    for (int i = 0; i < 20; ++i)
+        m_env->exec(QStringLiteral("insert into shdzb (lsh, djbh, ywrq) values ('%1', 'No.%1', '2011-3-%2')").arg(i).arg(i % 5 + 1));
+    Clock::setFixed(QDateTime(QDate(2011, 3, 5), QTime(9, 0)));
+    QVERIFY(Dm1->refreshIndexStatisticsIfDue());
+    QVERIFY(qAbs(selectivity() - 0.2) < 1e-6); // five distinct dates
+    QCOMPARE(IniReadStr(QStringLiteral("RiQi"), QStringLiteral("SuoYinTongJi"), ZtInfo.IniFile, QString()),
+             QStringLiteral("2011-03-05"));
+    // Within the week nothing runs again.
+    m_env->exec(QStringLiteral("insert into shdzb (lsh, djbh, ywrq) values ('x', 'No.x', '2011-4-1')"));
+    Clock::setFixed(QDateTime(QDate(2011, 3, 11), QTime(9, 0)));
+    QVERIFY(Dm1->refreshIndexStatisticsIfDue());
+    QVERIFY(qAbs(selectivity() - 0.2) < 1e-6);
+    Clock::setFixed(QDateTime(QDate(2011, 3, 12), QTime(9, 0)));
+    QVERIFY(Dm1->refreshIndexStatisticsIfDue());
+    QVERIFY(selectivity() < 0.2);
+    Clock::setFixed(QDateTime());
 }
 
 QTEST_MAIN(TestDataModule)
