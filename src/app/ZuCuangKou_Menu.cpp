@@ -9,6 +9,7 @@
 #include "manage/SonHuoDanGuanLi.h"
 #include "reports/SonHuoDanJuDuiZang.h"
 #include "reports/SonHuoMinXiDuiZang.h"
+#include "reports/TonJiTuBiao.h"
 #include "notes/BianHaoGuiZe.h"
 #include "data/My_Classes.h"
 #include "data/My_DlgBox.h"
@@ -92,30 +93,37 @@ void TFrmZuCuangKou::N30Click()
 
 void TFrmZuCuangKou::N35Click()
 {
+    CreateMdiChild(&TFrmTonJiTuBiaoAnRi::staticMetaObject);
 }
 
 void TFrmZuCuangKou::N36Click()
 {
+    CreateMdiChild(&TFrmTonJiTuBiaoAnYue::staticMetaObject);
 }
 
 void TFrmZuCuangKou::N37Click()
 {
+    CreateMdiChild(&TFrmTonJiTuBiaoAnNian::staticMetaObject);
 }
 
 void TFrmZuCuangKou::N40Click()
 {
+    CreateMdiChild(&TFrmTonJiTuBiaoAnJinSouRen::staticMetaObject);
 }
 
 void TFrmZuCuangKou::N41Click()
 {
+    CreateMdiChild(&TFrmTonJiTuBiaoAnKeHu::staticMetaObject);
 }
 
 void TFrmZuCuangKou::N44Click()
 {
+    CreateMdiChild(&TFrmTonJiTuBiaoAnSangPin::staticMetaObject);
 }
 
 void TFrmZuCuangKou::N43Click()
 {
+    CreateMdiChild(&TFrmTonJiTuBiaoAnSangPinMin::staticMetaObject);
 }
 
 void TFrmZuCuangKou::N16Click()

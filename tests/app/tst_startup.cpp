@@ -442,6 +442,16 @@ void TestStartup::menuOpensTheWindows()
     QCOMPARE(rule, QStringLiteral("shdzb"));
     w->findChild<QAction *>(QStringLiteral("N30"))->trigger();
     QVERIFY(qobject_cast<TFrmSonHuoMinXiDuiZang *>(w->mdiArea->activeSubWindow()->widget()));
+    const QList<std::pair<const char *, const char *>> charts = {
+        {"N35", "TFrmTonJiTuBiaoAnRi"},        {"N36", "TFrmTonJiTuBiaoAnYue"},
+        {"N37", "TFrmTonJiTuBiaoAnNian"},      {"N40", "TFrmTonJiTuBiaoAnJinSouRen"},
+        {"N41", "TFrmTonJiTuBiaoAnKeHu"},      {"N44", "TFrmTonJiTuBiaoAnSangPin"},
+        {"N43", "TFrmTonJiTuBiaoAnSangPinMin"},
+    };
+    for (const auto &[action, windowClass] : charts) {
+        w->findChild<QAction *>(QString::fromLatin1(action))->trigger();
+        QCOMPARE(w->mdiArea->activeSubWindow()->widget()->metaObject()->className(), windowClass);
+    }
     AskOnClose = false;
     w->close();
 }
