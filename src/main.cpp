@@ -6,8 +6,15 @@
 #include <QApplication>
 #include <QFont>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // The engine's restore asks on standard input for the next volume of a
+    // backup cut short; started from a terminal it would wait there for ever.
+    // It reads end of file instead and the restore fails with a message.
+    if (!std::freopen("/dev/null", "r", stdin))
+        std::perror("stdin");
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Orvane送货单打印助手"));
     // Latin digits from DejaVu, Chinese from the Simplified Chinese Noto face.

@@ -1,10 +1,15 @@
 #include "BaseForm.h"
 
 #include "data/IniCaoZuo.h"
+#include "platform/host/WholeCharacters.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QShowEvent>
+
+#include <algorithm>
 
 namespace {
 TMdiHost *g_mdiHost = nullptr;
@@ -51,6 +56,7 @@ int TFrmBase::ShowModal()
 
 void TFrmBase::FormShow()
 {
+    keepCharactersWhole(this);
     if (isMdiChild()) {
         TabSheetName = u'_' + sName + QString::number(handle());
         if (mdiHost()) {
@@ -65,8 +71,14 @@ void TFrmBase::FormShow()
     }
     // Dialog-style windows that can be resized get their remembered size back.
     if (!fIniFile.isEmpty() && !sName.isEmpty() && minimumSize() != maximumSize()) {
-        const int w = IniReadInt(QStringLiteral("FormWidth"), sName, fIniFile, width());
-        const int h = IniReadInt(QStringLiteral("FormHeight"), sName, fIniFile, height());
+        int w = IniReadInt(QStringLiteral("FormWidth"), sName, fIniFile, width());
+        int h = IniReadInt(QStringLiteral("FormHeight"), sName, fIniFile, height());
+        // A size from another monitor or a damaged file stays within this screen.
+        if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+            const QSize room = screen->availableSize();
+            w = std::clamp(w, std::min(minimumWidth(), room.width()), room.width());
+            h = std::clamp(h, std::min(minimumHeight(), room.height()), room.height());
+        }
         resize(w, h);
     }
 }

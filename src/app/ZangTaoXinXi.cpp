@@ -2,6 +2,7 @@
 
 #include "data/My_DlgBox.h"
 #include "data/My_WenBenCuLi.h"
+#include "platform/host/WholeCharacters.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -48,6 +49,7 @@ TFrmZangTaoXinXi::TFrmZangTaoXinXi(QWidget *parent) : QDialog(parent)
     layout->addWidget(title);
     layout->addLayout(form);
     layout->addLayout(buttons);
+    keepCharactersWhole(this);
     connect(ok, &QPushButton::clicked, this, &TFrmZangTaoXinXi::btnQueDingClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

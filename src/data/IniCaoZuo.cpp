@@ -45,6 +45,18 @@ ParsedLine parseLine(const QString &line)
     return p;
 }
 
+// A value that reading would change (blanks around it, a pair of quotes
+// around it) goes out inside one more pair of quotes, which reading strips.
+QString valueAsWritten(const QString &value)
+{
+    const bool quoted = value.size() >= 2
+                        && ((value.startsWith(u'"') && value.endsWith(u'"'))
+                            || (value.startsWith(u'\'') && value.endsWith(u'\'')));
+    if (quoted || value.trimmed().size() != value.size())
+        return u'"' + value + u'"';
+    return value;
+}
+
 QStringList splitLines(const QByteArray &bytes)
 {
     QString text = decodeIniBytes(bytes);
@@ -146,7 +158,7 @@ bool IniWriteStr(const QString &key, const QString &section, const QString &valu
 {
     bool exists = false;
     QStringList lines = readLines(file, &exists);
-    const QString entry = key + u'=' + value;
+    const QString entry = key + u'=' + valueAsWritten(value);
     qsizetype sectionStart = -1; // index of the section line
     qsizetype lastKeyLine = -1;  // last non-blank line inside the section
     bool inSection = false;

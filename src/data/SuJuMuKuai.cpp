@@ -5,6 +5,9 @@
 #include "data/My_DlgBox.h"
 #include "platform/host/Clock.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <exception>
 
 TDm1 *Dm1 = nullptr;
@@ -12,6 +15,18 @@ TDm1 *Dm1 = nullptr;
 namespace {
 constexpr int kFirstTickMs = 1000;
 constexpr int kTickMs = 300;
+
+// The second line of a failed connection's message when the file itself is
+// the cause, so the person knows what to put right; empty otherwise.
+QString databaseFileProblem(const QString &file)
+{
+    if (!QFile::exists(file))
+        return QStringLiteral("\r\n账套数据库文件不存在：") + QDir::toNativeSeparators(file);
+    QFile probe(file);
+    if (!probe.open(QIODevice::ReadWrite))
+        return QStringLiteral("\r\n没有读写账套数据库文件的权限：") + QDir::toNativeSeparators(file);
+    return QString();
+}
 } // namespace
 
 TDm1::TDm1(QObject *parent) : QObject(parent)
@@ -72,12 +87,13 @@ bool TDm1::dmConToZtDb()
     SqlCon1.close();
     ZtInfo.Con = &SqlCon1;
     FbError error;
-    if (!SqlCon1.open(connectionParams(ZtInfo.Path + QStringLiteral("data.mdb")), &error)) {
+    const QString file = ZtInfo.Path + QStringLiteral("data.mdb");
+    if (!SqlCon1.open(connectionParams(file), &error)) {
         // A second copy of the program holding the file learns why.
         if (error.isDatabaseInUse())
             ShowTip(QStringLiteral("连接到账套数据库失败！\r\n请注意, 同一时刻只能运行本程序的一个实例, 不可运行多个！"));
         else
-            ShowTip(QStringLiteral("连接到账套数据库失败！"));
+            ShowTip(QStringLiteral("连接到账套数据库失败！") + databaseFileProblem(file));
         return false;
     }
     return true;

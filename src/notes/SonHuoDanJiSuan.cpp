@@ -3,7 +3,6 @@
 #include "data/My_WenBenCuLi.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -12,6 +11,16 @@ constexpr qint64 kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
 int clampPlaces(int places)
 {
     return std::clamp(places, 0, Decimal::Scale);
+}
+
+// The columns are numeric(18,4): fourteen digits before the point. The
+// engine would store more in its 64 bits, but the sums of statements and
+// charts must not overflow, so a value beyond that counts as out of range.
+constexpr qint64 kColumnUnitsLimit = 1'000'000'000'000'000'000;
+
+bool fitsColumn(__int128 units)
+{
+    return units < kColumnUnitsLimit && units > -kColumnUnitsLimit;
 }
 
 // Divides by a power of ten, halves away from zero.
@@ -28,7 +37,10 @@ std::optional<Decimal> CellNumber(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return Decimal();
-    return Decimal::parse(t);
+    const std::optional<Decimal> value = Decimal::parse(t);
+    if (!value || !fitsColumn(value->units()))
+        return std::nullopt;
+    return value;
 }
 
 std::optional<Decimal> RoundedCellNumber(const QString &text, int places)
@@ -37,7 +49,7 @@ std::optional<Decimal> RoundedCellNumber(const QString &text, int places)
     QString t = text.trimmed();
     if (t.isEmpty())
         return Decimal();
-    if (!Decimal::parse(t))
+    if (!CellNumber(t))
         return std::nullopt;
     // Halves away from zero depend only on the first digit beyond the
     // place: drop the rest before parsing, so no digit rounds twice.
@@ -66,7 +78,7 @@ std::optional<Decimal> LineAmount(const QString &price, const QString &quantity,
     // The exact product has eight places; round it once to the amount's places.
     const __int128 product = static_cast<__int128>(dj->units()) * sl->units();
     const __int128 units = divRound(product, kPow10[2 * Decimal::Scale - places]) * kPow10[Decimal::Scale - places];
-    if (units > std::numeric_limits<qint64>::max() || units < std::numeric_limits<qint64>::min())
+    if (!fitsColumn(units))
         return std::nullopt;
     return Decimal::fromUnits(static_cast<qint64>(units));
 }
@@ -92,7 +104,7 @@ std::optional<Decimal> SumAmounts(const QStringList &amounts)
         if (!value)
             return std::nullopt;
         const std::optional<Decimal> sum = total.plus(*value);
-        if (!sum)
+        if (!sum || !fitsColumn(sum->units()))
             return std::nullopt;
         total = *sum;
     }

@@ -12,7 +12,8 @@
 // the shown text; each value is rounded once, halves away from zero.
 
 // The number a cell holds: an empty cell counts as zero; nullopt when the
-// text is not a plain decimal number (letters, two points, out of range).
+// text is not a plain decimal number (letters, two points) or has more than the
+// fourteen digits before the point that the columns hold.
 std::optional<Decimal> CellNumber(const QString &text);
 
 // The typed text rounded to `places` (0..4) straight from its digits, so

@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kPermissionNone = 2;
 constexpr int kDefaultRowCount = 8;
+constexpr int kMaxStoredRowCount = 1000;
 
 QLabel *fieldLabel(const QString &text, QWidget *buddy, QWidget *parent)
 {
@@ -262,7 +263,8 @@ bool TFrmSonHuoDanXinXi::isViewMode() const
 void TFrmSonHuoDanXinXi::ChuShiUi()
 {
     int rows = IniReadInt(QStringLiteral("StrGrd1RowCount"), sName, settingsFile(), kDefaultRowCount);
-    if (rows < 2)
+    // A damaged file must not make a grid of millions of rows; long notes grow it anyway.
+    if (rows < 2 || rows > kMaxStoredRowCount)
         rows = kDefaultRowCount;
     StrGrd1->setRowCount(rows);
     Cbzd.FillStrGrdCol(StrGrd1);

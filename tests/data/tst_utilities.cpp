@@ -137,6 +137,13 @@ void TestUtilities::iniWritesInPlace()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()),
              QStringLiteral("[S]\r\nK1=changed\r\nk2=v2\r\nb=1\r\n[T]\r\nx=中文\r\n"));
+
+    // Values that reading would change come back as written.
+    for (const QString &value : {QStringLiteral("\"甲\"乙\""), QStringLiteral("'a'"), QStringLiteral("  钢 管  "),
+                                 QStringLiteral("\"x"), QStringLiteral("\"\"")}) {
+        QVERIFY(IniWriteStr(QStringLiteral("v"), QStringLiteral("Q"), value, path));
+        QCOMPARE(IniReadStr(QStringLiteral("v"), QStringLiteral("Q"), path, QString()), value);
+    }
 }
 
 void TestUtilities::iniReadStrArr()

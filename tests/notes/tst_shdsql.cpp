@@ -93,10 +93,15 @@ void TestShdSql::lineRounding_data()
                                               << "900000" << 2 << 0 << 2 << "900000000000.00"
                                               << "900000"
                                               << "";
-    QTest::newRow("largest amount that fits") << "922337203685477"
-                                              << "1" << 0 << 0 << 0 << "922337203685477"
+    // numeric(18,4): fourteen digits before the point.
+    QTest::newRow("largest amount that fits") << "99999999999999"
+                                              << "1" << 0 << 0 << 0 << "99999999999999"
                                               << "1"
-                                              << "922337203685477";
+                                              << "99999999999999";
+    QTest::newRow("one more digit than the column") << "100000000000000"
+                                                    << "1" << 0 << 0 << 0 << "100000000000000"
+                                                    << "1"
+                                                    << "";
 }
 
 void TestShdSql::lineRounding()
@@ -121,6 +126,10 @@ void TestShdSql::sums_data()
                                        << "25.0000";
     QTest::newRow("many cents stay exact") << QStringList(1000, QStringLiteral("0.01")) << "10.0000";
     QTest::newRow("overflow") << QStringList{QStringLiteral("922337203685477"), QStringLiteral("1")} << "";
+    QTest::newRow("fourteen digits, the most the column holds")
+        << QStringList{QStringLiteral("99999999999999.9"), QStringLiteral("0.0999")} << "99999999999999.9999";
+    QTest::newRow("beyond the column together")
+        << QStringList{QStringLiteral("60000000000000"), QStringLiteral("60000000000000")} << "";
     QTest::newRow("not a number") << QStringList{QStringLiteral("1"), QStringLiteral("x")} << "";
 }
 

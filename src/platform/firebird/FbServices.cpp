@@ -80,7 +80,26 @@ bool FbServices::restore(const QString &backupFile, const QString &database, Res
     appendNumber(request, isc_spb_options,
                  mode == RestoreMode::Replace ? quint32(isc_spb_res_replace) : quint32(isc_spb_res_create));
     request.append(char(isc_spb_verbose));
-    return run(request, error, onLine);
+    // A backup cut short ends the service without an error status, leaving a
+    // database with part of the data; only a restore that ran to its end
+    // says goodbye with this line.
+    static const QLatin1StringView kFinished("finishing, closing, and going home");
+    bool finished = false;
+    QString lastLine;
+    const bool ran = run(request, error, [&](const QString &line) {
+        finished = finished || line.contains(kFinished);
+        if (!line.isEmpty())
+            lastLine = line;
+        if (onLine)
+            onLine(line);
+    });
+    if (!ran)
+        return false;
+    if (!finished) {
+        setError(error, QStringLiteral("the backup file is incomplete or damaged; the restore stopped after: ") + lastLine);
+        return false;
+    }
+    return true;
 }
 
 bool FbServices::run(const QByteArray &request, FbError *error, const LineHandler &onLine) const

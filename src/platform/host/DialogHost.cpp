@@ -1,5 +1,7 @@
 #include "DialogHost.h"
 
+#include "platform/host/WholeCharacters.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -90,6 +92,7 @@ bool QtDialogHost::inputText(const QString &caption, const QString &prompt, QStr
     }
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
+    keepCharactersWhole(edit);
     edit->setText(*value);
     edit->selectAll();
     const int buttonsTop = edit->geometry().bottom() + 1 + 15;
