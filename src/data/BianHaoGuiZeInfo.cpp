@@ -56,7 +56,7 @@ bool GetBianHaoGuiZe(FbConnection &Con, const QString &StName, TBianHaoGuiZeInfo
 {
     DataPacket rows;
     FbError error;
-    if (!Con.query(QStringLiteral("select * from bhgz where stm = ") + QuotedStr(StName), &rows, &error)) {
+    if (!Con.query(numberingRuleSql(StName), &rows, &error)) {
         WriteLog(error.message, AppInfo.LogFile, 201003162138);
         return false;
     }
@@ -78,18 +78,29 @@ bool GetBianHaoGuiZe(FbConnection &Con, const QString &StName, TBianHaoGuiZeInfo
     return true;
 }
 
+QString numberingRuleSql(const QString &key)
+{
+    return QStringLiteral("select * from bhgz where stm = ") + QuotedStr(key);
+}
+
+QString lastNumberSql(const TBianHaoGuiZeInfo &rule, const QString &table, QDate date)
+{
+    const QString base = numberBase(rule, date);
+    // CHAR_LENGTH counts characters, not UTF-16 units.
+    const qsizetype width = QStringView(base).toUcs4().size() + rule.Sun;
+    // "starting with" rather than LIKE: a "%" or "_" typed into a prefix is a
+    // plain character here, so numbers of other prefixes never count. A literal
+    // still lets the engine walk the djbh index.
+    return QStringLiteral("select djbh from ") + table + QStringLiteral(" where djbh starting with ") + QuotedStr(base)
+           + QStringLiteral(" and CHAR_LENGTH(djbh) = ") + QString::number(width)
+           + QStringLiteral(" order by djbh desc rows 1 to 1");
+}
+
 QString MakeNewBianHao(FbConnection &Con, const TBianHaoGuiZeInfo &Info, const QString &TbName)
 {
     const QDate today = Clock::today();
     const QString base = numberBase(Info, today);
-    // CHAR_LENGTH counts characters, not UTF-16 units.
-    const qsizetype width = QStringView(base).toUcs4().size() + Info.Sun;
-    // "starting with" rather than LIKE: a "%" or "_" typed into a prefix is a
-    // plain character here, so numbers of other prefixes never count. A literal
-    // still lets the engine walk the djbh index.
-    const QString sql = QStringLiteral("select djbh from ") + TbName + QStringLiteral(" where djbh starting with ")
-                        + QuotedStr(base) + QStringLiteral(" and CHAR_LENGTH(djbh) = ") + QString::number(width)
-                        + QStringLiteral(" order by djbh desc rows 1 to 1");
+    const QString sql = lastNumberSql(Info, TbName, today);
     DataPacket rows;
     FbError error;
     if (!Con.query(sql, &rows, &error)) {

@@ -32,6 +32,12 @@ QString numberBase(const TBianHaoGuiZeInfo &rule, QDate date);
 // The base followed by the sequence padded with zeros to the rule's width.
 QString numberWithSequence(const TBianHaoGuiZeInfo &rule, QDate date, qint64 sequence);
 
+// The query of the rule stored for key: "select * from bhgz where stm = '<key>'".
+QString numberingRuleSql(const QString &key);
+// The query of the highest number under the rule for date in the djbh column
+// of table: numbers that start with the date's base and have the full width.
+QString lastNumberSql(const TBianHaoGuiZeInfo &rule, const QString &table, QDate date);
+
 // Fills the rule for key from bhgz on con (the default rule when there is not
 // exactly one row). False, logged, when the query fails or the stored layout
 // is not made of digits.
