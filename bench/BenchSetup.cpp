@@ -1,5 +1,6 @@
 #include "BenchSetup.h"
 
+#include "data/FolderCopy.h"
 #include "data/My_Classes.h"
 #include "data/My_WenBenCuLi.h"
 #include "data/SuJuMuKuai.h"
@@ -52,31 +53,12 @@ QString builtProgramDir()
     return QStringLiteral(ORVANE_PROGRAM_DIR_DEFAULT);
 }
 
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    const QDir src(from);
-    for (const QFileInfo &fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + u'/' + fi.fileName();
-        if (fi.isDir()) {
-            if (!copyFolder(fi.filePath(), target))
-                return false;
-            continue;
-        }
-        QFile::remove(target);
-        if (!QFile::copy(fi.filePath(), target))
-            return false;
-        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-    return true;
-}
-
 bool makeProgramFolder(const QString &root, QString *error)
 {
     const QString built = builtProgramDir();
     QDir(root).removeRecursively();
     if (!QDir().mkpath(root + QStringLiteral("/set")) || !QDir().mkpath(root + QStringLiteral("/data"))
-        || !copyFolder(built + QStringLiteral("/defzt"), root + QStringLiteral("/defzt"))
+        || !copyFolderTree(built + QStringLiteral("/defzt"), root + QStringLiteral("/defzt"))
         || !QFile::copy(built + QStringLiteral("/data/main.mdb"), root + QStringLiteral("/data/main.mdb"))) {
         *error = QStringLiteral("cannot lay out a program folder at %1 from %2").arg(root, built);
         return false;

@@ -47,5 +47,3 @@ bool openRawConnection(FbConnection &con, QString *error);
 // Runs the event loop until pred() holds or timeoutMs pass; returns pred().
 bool waitFor(const std::function<bool()> &pred, int timeoutMs);
 
-// Copies a folder tree; files are replaced.
-bool copyFolder(const QString &from, const QString &to);
