@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (warnings as errors) and runs
-# every test headless. Extra arguments go to ctest, e.g. scripts/test.sh -R tst_dataset
+# every test headless; then runs each fuzz target briefly and the whole suite
+# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Extra arguments go to ctest, e.g. scripts/test.sh -R tst_dataset
+#   ORVANE_FUZZ_SECONDS   seconds per fuzz target (default 60)
+#   ORVANE_TEST_EXTRAS=0  only the plain suite (quicker while working)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORVANE_BUILD_DIR:-$root/build}"
@@ -18,3 +22,8 @@ trap 'rm -rf "$runtime_dir"; "$root/scripts/cups.sh" stop >/dev/null 2>&1 || tru
 "$root/scripts/cups.sh" start || echo "warning: CUPS could not be started; the real-printer test will skip"
 
 ctest --test-dir "$build" --output-on-failure -j2 "$@"
+
+if [ "${ORVANE_TEST_EXTRAS:-1}" != 0 ]; then
+  "$root/scripts/fuzz.sh" "${ORVANE_FUZZ_SECONDS:-60}"
+  "$root/scripts/sanitize.sh" "$@"
+fi

@@ -2,6 +2,7 @@
 
 #include "SuJuMuKuai.h"
 
+#include "data/FolderCopy.h"
 #include "data/GuanLiMiMa.h"
 #include "data/My_Classes.h"
 #include "data/My_DlgBox.h"
@@ -9,33 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-
-namespace {
-
-bool copyFolderTree(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    const QDir src(from);
-    if (!src.exists())
-        return false;
-    for (const QFileInfo &fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString target = to + u'/' + fi.fileName();
-        if (fi.isDir()) {
-            if (!copyFolderTree(fi.filePath(), target))
-                return false;
-        } else {
-            QFile::remove(target);
-            if (!QFile::copy(fi.filePath(), target))
-                return false;
-            // Copies of read-only template files must stay writable.
-            QFile(target).setPermissions(QFile(target).permissions() | QFile::WriteOwner | QFile::ReadOwner);
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 bool copyTemplateFolder(const QString &target)
 {

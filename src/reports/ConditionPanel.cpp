@@ -1,6 +1,7 @@
 #include "ConditionPanel.h"
 
 #include "data/My_DlgBox.h"
+#include "data/My_WenBenCuLi.h"
 #include "data/SuJuMuKuai.h"
 #include "reports/DatePresets.h"
 
@@ -238,4 +239,23 @@ void ConditionPanel::ChkXhggClick()
 {
     CbbXhgg->setEnabled(ChkXhgg->isChecked());
     CbbXhggGx->setEnabled(ChkXhgg->isChecked());
+}
+
+bool ConditionPanel::checkBeforeGeneration(QWidget *window) const
+{
+    TrimAllText(window);
+    const QString message = checkTonJiTiaoJian(conditions());
+    if (message.isEmpty())
+        return true;
+    ShowTip(message);
+    return false;
+}
+
+QString ConditionPanel::sqlClause() const
+{
+    int badRelations = 0;
+    const QString clause = sqlTiaoJian(conditions(), &badRelations);
+    for (int i = 0; i < badRelations; ++i)
+        ShowTip(QStringLiteral("关系错误！"));
+    return clause;
 }

@@ -41,6 +41,13 @@ public:
     TTonJiTiaoJian conditions() const;
     void setDateRange(const DateRange &range);
 
+    // The check before a generation: the window's texts trimmed, then the
+    // conditions checked; a failed check is shown and gives false.
+    bool checkBeforeGeneration(QWidget *window) const;
+    // The filter clause of the conditions; each ticked row whose relation is
+    // not one of the four is reported with "关系错误！" and left out.
+    QString sqlClause() const;
+
     // Fills the handler, customer, product and model boxes from the word
     // lists in one read; on failure says "取常用词列表失败！" and leaves them.
     bool loadWordLists();

@@ -2,8 +2,6 @@
 
 #include "controls/DataGrid.h"
 #include "data/IniCaoZuo.h"
-#include "data/My_DlgBox.h"
-#include "data/My_WenBenCuLi.h"
 #include "data/SuJuMuKuai.h"
 #include "manage/ColInfoSet.h"
 #include "notes/DanJuXinXiBase.h"
@@ -54,20 +52,12 @@ void TFrmDanJuTonJiBase::Cbb3Change()
 
 bool TFrmDanJuTonJiBase::BeforetonJiCheck()
 {
-    TrimAllText(this);
-    const QString message = checkTonJiTiaoJian(TiaoJian->conditions());
-    if (message.isEmpty())
-        return true;
-    ShowTip(message);
-    return false;
+    return TiaoJian->checkBeforeGeneration(this);
 }
 
 bool TFrmDanJuTonJiBase::SetSqlTiaoJian()
 {
-    int badRelations = 0;
-    fSqlTiaoJian = sqlTiaoJian(TiaoJian->conditions(), &badRelations);
-    for (int i = 0; i < badRelations; ++i)
-        ShowTip(QStringLiteral("关系错误！"));
+    fSqlTiaoJian = TiaoJian->sqlClause();
     SetTonJiTiaoJianCds();
     return true;
 }

@@ -1,8 +1,6 @@
 #include "TonJiTuBiaoBase.h"
 
 #include "controls/DataGrid.h"
-#include "data/My_DlgBox.h"
-#include "data/My_WenBenCuLi.h"
 #include "data/SuJuMuKuai.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/host/Clock.h"
@@ -97,20 +95,12 @@ void TFrmTonJiTuBiaoBase::cbb3Change()
 
 bool TFrmTonJiTuBiaoBase::BeforetonJiCheck()
 {
-    TrimAllText(this);
-    const QString message = checkTonJiTiaoJian(TiaoJian->conditions());
-    if (message.isEmpty())
-        return true;
-    ShowTip(message);
-    return false;
+    return TiaoJian->checkBeforeGeneration(this);
 }
 
 bool TFrmTonJiTuBiaoBase::SetSqlTiaoJian()
 {
-    int badRelations = 0;
-    fSqlTiaoJian = sqlTiaoJian(TiaoJian->conditions(), &badRelations);
-    for (int i = 0; i < badRelations; ++i)
-        ShowTip(QStringLiteral("关系错误！"));
+    fSqlTiaoJian = TiaoJian->sqlClause();
     SetTonJiTiaoJianCds();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "data/FolderCopy.h"
 #include "data/My_Classes.h"
 #include "data/My_WenBenCuLi.h"
 #include "data/SuJuMuKuai.h"
@@ -9,29 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
-
-namespace {
-
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    const QDir src(from);
-    for (const QFileInfo &fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + u'/' + fi.fileName();
-        if (fi.isDir()) {
-            if (!copyFolder(fi.filePath(), target))
-                return false;
-        } else {
-            QFile::remove(target);
-            if (!QFile::copy(fi.filePath(), target))
-                return false;
-            QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 QString builtProgramDir()
 {
@@ -47,7 +25,7 @@ TestEnvironment::TestEnvironment()
     const QString built = builtProgramDir();
     QDir().mkpath(root + QStringLiteral("set"));
     QDir().mkpath(root + QStringLiteral("data"));
-    if (!copyFolder(built + QStringLiteral("/defzt"), root + QStringLiteral("defzt")))
+    if (!copyFolderTree(built + QStringLiteral("/defzt"), root + QStringLiteral("defzt")))
         return;
     if (!QFile::copy(built + QStringLiteral("/data/main.mdb"), root + QStringLiteral("data/main.mdb")))
         return;
@@ -86,7 +64,7 @@ bool TestEnvironment::openAccountSet(const QString &folder, const QString &name,
                                      const QString &password)
 {
     const QString path = AppInfo.DataPath + folder + u'/';
-    if (!QDir(path).exists() && !copyFolder(AppInfo.AppPath + QStringLiteral("defzt"), path))
+    if (!QDir(path).exists() && !copyFolderTree(AppInfo.AppPath + QStringLiteral("defzt"), path))
         return false;
     ZtInfo.Name = name;
     ZtInfo.DirName = folder;

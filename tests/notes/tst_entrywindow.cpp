@@ -1,6 +1,7 @@
 // The delivery-note entry window driven through its object names, with the
 // account set read back afterwards.
 
+#include "EntryTestUtil.h"
 #include "PdfPrinterHost.h"
 #include "PrintTestUtil.h"
 #include "ScriptedDialogHost.h"
@@ -178,20 +179,7 @@ void TestEntryWindow::cleanup()
 
 std::unique_ptr<TFrmSonHuoDanXinXi> TestEntryWindow::open(quint8 mode, const QString &lsh)
 {
-    auto w = std::make_unique<TFrmSonHuoDanXinXi>();
-    w->DanJuXianShiFangShi = mode;
-    w->fLSH = lsh;
-    w->fIsShowModal = true;
-    w->ChuShiZhi();
-    w->show();
-    w->activateWindow();
-    // A window refused at show is closed again at once.
-    if (!QTest::qWaitForWindowActive(w.get()) && w->isVisible())
-        qWarning("entry window not active");
-    // The deferred start has run once the number is there or the window closed.
-    if (!QTest::qWaitFor([&] { return !w->isVisible() || !w->EdtDanJuBianHao->text().isEmpty(); }, 5000))
-        qWarning("entry window did not start");
-    return w;
+    return openEntryWindow(mode, lsh);
 }
 
 void TestEntryWindow::putCell(TFrmSonHuoDanXinXi *w, const QString &title, int row, const QString &text)

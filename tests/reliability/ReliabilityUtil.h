@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WhenModal.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QString>
@@ -35,24 +37,7 @@ inline void retype(QLineEdit *edit, const QString &text)
     typeText(edit, text);
 }
 
-// Acts on the first modal window of type W once it is active; gives up after 20 s.
-template <class W>
-void whenModal(std::function<void(W *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, ticks] {
-        auto *w = qobject_cast<W *>(QApplication::activeModalWidget());
-        if (!w && ++*ticks < 2000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (w)
-            act(w);
-    });
-    timer->start();
-}
+using TestUi::whenModal;
 
 // A text of exactly n UTF-16 units that mixes a quote, a character outside
 // the BMP and the LIKE wildcards, so a text at a limit is as hostile as any.

@@ -3,6 +3,7 @@
 // again through the program's own search or lookup; then texts longer than
 // their place, numbers that are not numbers, and dates at month and year ends.
 
+#include "../notes/EntryTestUtil.h"
 #include "../notes/PrintTestUtil.h"
 #include "PdfPrinterHost.h"
 #include "ReliabilityUtil.h"
@@ -896,18 +897,7 @@ void TestBadInput::monthAndYearEnds()
 
 std::unique_ptr<TFrmSonHuoDanXinXi> TestBadInput::openEntry(quint8 mode, const QString &lsh)
 {
-    auto w = std::make_unique<TFrmSonHuoDanXinXi>();
-    w->DanJuXianShiFangShi = mode;
-    w->fLSH = lsh;
-    w->fIsShowModal = true;
-    w->ChuShiZhi();
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get()) && w->isVisible())
-        qWarning("entry window not active");
-    if (!QTest::qWaitFor([&] { return !w->isVisible() || !w->EdtDanJuBianHao->text().isEmpty(); }, 5000))
-        qWarning("entry window did not start");
-    return w;
+    return openEntryWindow(mode, lsh);
 }
 
 void TestBadInput::putCell(TFrmSonHuoDanXinXi *w, const QString &title, int row, const QString &text)
