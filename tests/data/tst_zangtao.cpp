@@ -6,6 +6,7 @@
 #include "data/SuJuMuKuai.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestZangTao : public QObject
@@ -64,8 +65,9 @@ int TestZangTao::listCount()
 void TestZangTao::passwordHash()
 {
     const QString stored = hashGuanLiMiMa(QStringLiteral("888"));
-    QVERIFY(stored.startsWith(QStringLiteral("sha256$")));
-    QVERIFY(!stored.contains(QStringLiteral("888")));
+    // Salt and digest only: never the password itself (hex may hold "888" by chance).
+    QVERIFY2(QRegularExpression(QStringLiteral("^sha256\\$[0-9a-f]{32}\\$[0-9a-f]{64}$")).match(stored).hasMatch(),
+             qPrintable(stored));
     QVERIFY(guanLiMiMaMatches(QStringLiteral("888"), stored));
     QVERIFY(!guanLiMiMaMatches(QStringLiteral(" 888"), stored));
     QVERIFY(!guanLiMiMaMatches(QStringLiteral("888"), QStringLiteral("888")));
