@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QTimer>
 #include <QWidget>
 
@@ -42,15 +41,6 @@ void report(const QString &line)
     std::fflush(stdout);
 }
 
-// The application as main.cpp sets it up.
-void setUpApplication(QApplication &app)
-{
-    app.setApplicationName(QStringLiteral("Orvane送货单打印助手"));
-    QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
-    font.setPointSize(9);
-    app.setFont(font);
-}
 
 } // namespace
 
@@ -59,14 +49,10 @@ int startupHelper(int argc, char **argv)
     // main.cpp's steps; only the program folder is given rather than taken
     // from the executable's own folder.
     QApplication app(argc, argv);
-    setUpApplication(app);
+    SetUpApplication(app);
     const QString root = QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + u'/';
     AppInfo.Name = QStringLiteral("Orvane送货单打印助手_单机版");
-    AppInfo.AppPath = root;
-    AppInfo.DataPath = root + QStringLiteral("data/");
-    AppInfo.SetPath = root + QStringLiteral("set/");
-    AppInfo.LogFile = AppInfo.SetPath + QStringLiteral("Log.txt");
-    AppInfo.IniFile = AppInfo.SetPath + QStringLiteral("Set.Ini");
+    SetAppInfoPaths(root);
     AppInfo.Version = QStringLiteral("11.9.20");
 
     TDm1 dm;
@@ -104,7 +90,7 @@ int listMemoryHelper(int argc, char **argv)
 {
     // <program folder> <account set> <pages in a row from the first> <pages spread over all>
     QApplication app(argc, argv);
-    setUpApplication(app);
+    SetUpApplication(app);
     BenchDialogHost host;
     setDialogHost(&host);
     QString error;
@@ -149,7 +135,7 @@ int statementMemoryHelper(int argc, char **argv)
 {
     // <program folder> <account set> <from yyyy-mm-dd> <to yyyy-mm-dd>
     QApplication app(argc, argv);
-    setUpApplication(app);
+    SetUpApplication(app);
     BenchDialogHost host;
     setDialogHost(&host);
     QString error;

@@ -14,6 +14,7 @@
 #include "BenchResults.h"
 #include "BenchSetup.h"
 
+#include "app/ZuCuangKou.h"
 #include "data/SuJuMuKuai.h"
 #include "platform/firebird/FbConnection.h"
 
@@ -21,7 +22,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFont>
 
 #include <cstdio>
 #include <cstring>
@@ -58,11 +58,7 @@ qint64 scalar(FbConnection &con, const QString &sql)
 int run(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Orvane送货单打印助手"));
-    QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
-    font.setPointSize(9);
-    app.setFont(font);
+    SetUpApplication(app);
 
     QString data;
     QString work;

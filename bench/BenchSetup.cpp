@@ -98,11 +98,7 @@ bool openSession(const QString &programRoot, const QString &name, QString *error
     const QString root = QDir(programRoot).absolutePath() + u'/';
     AppInfo = TAppInfo_zo();
     AppInfo.Name = QStringLiteral("Orvane送货单打印助手_单机版");
-    AppInfo.AppPath = root;
-    AppInfo.DataPath = root + QStringLiteral("data/");
-    AppInfo.SetPath = root + QStringLiteral("set/");
-    AppInfo.LogFile = AppInfo.SetPath + QStringLiteral("Log.txt");
-    AppInfo.IniFile = AppInfo.SetPath + QStringLiteral("Set.Ini");
+    SetAppInfoPaths(root);
     AppInfo.Version = QStringLiteral("11.9.20");
     new TDm1;
 

@@ -4,7 +4,6 @@
 #include "data/SuJuMuKuai.h"
 
 #include <QApplication>
-#include <QFont>
 
 #include <cstdio>
 
@@ -16,12 +15,7 @@ int main(int argc, char *argv[])
     if (!std::freopen("/dev/null", "r", stdin))
         std::perror("stdin");
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Orvane送货单打印助手"));
-    // Latin digits from DejaVu, Chinese from the Simplified Chinese Noto face.
-    QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
-    font.setPointSize(9);
-    app.setFont(font);
+    SetUpApplication(app);
 
     TDm1 dm;
     TFrmZuCuangKou mainWindow;

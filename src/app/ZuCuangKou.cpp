@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFont>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -163,11 +164,7 @@ void TFrmZuCuangKou::closeWithoutAsking()
 void TFrmZuCuangKou::SetAppInfo()
 {
     AppInfo.Name = kApplicationName + QStringLiteral("_单机版");
-    AppInfo.AppPath = QCoreApplication::applicationDirPath() + u'/';
-    AppInfo.DataPath = AppInfo.AppPath + QStringLiteral("data/");
-    AppInfo.SetPath = AppInfo.AppPath + QStringLiteral("set/");
-    AppInfo.LogFile = AppInfo.SetPath + QStringLiteral("Log.txt");
-    AppInfo.IniFile = AppInfo.SetPath + QStringLiteral("Set.Ini");
+    SetAppInfoPaths(QCoreApplication::applicationDirPath() + u'/');
     AppInfo.Version = kVersion;
     AppInfo.LianJieLeiXin = IniReadInt(QStringLiteral("LianJieLeiXin"), QStringLiteral("FuWuSeZhi"), AppInfo.IniFile, 0) == 0
         ? ConType::ConIp
@@ -363,4 +360,13 @@ bool TFrmZuCuangKou::needs(int permission, const QString &message)
         return true;
     ShowTip(message);
     return false;
+}
+
+void SetUpApplication(QApplication &app)
+{
+    app.setApplicationName(kApplicationName);
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPointSize(9);
+    app.setFont(font);
 }

@@ -7,6 +7,7 @@
 
 class ClientDataSet;
 class QAction;
+class QApplication;
 class QLabel;
 class QMdiArea;
 class TMyPageControl;
@@ -81,3 +82,7 @@ private:
     ClientDataSet *Cds1;
     bool m_started = false;
 };
+
+// The program's name and font (Latin digits from DejaVu, Chinese from the
+// Simplified Chinese Noto face), set on the application before any window.
+void SetUpApplication(QApplication &app);

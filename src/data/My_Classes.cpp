@@ -41,3 +41,12 @@ void ListSubFolders(const QString &path, QStringList &list)
     for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
         list << base + u'/' + name;
 }
+
+void SetAppInfoPaths(const QString &root)
+{
+    AppInfo.AppPath = root.endsWith(u'/') ? root : root + u'/';
+    AppInfo.DataPath = AppInfo.AppPath + QStringLiteral("data/");
+    AppInfo.SetPath = AppInfo.AppPath + QStringLiteral("set/");
+    AppInfo.LogFile = AppInfo.SetPath + QStringLiteral("Log.txt");
+    AppInfo.IniFile = AppInfo.SetPath + QStringLiteral("Set.Ini");
+}

@@ -52,6 +52,9 @@ struct TXtszInfo
 };
 
 extern TAppInfo_zo AppInfo;
+// Points AppInfo's folders and files at the program folder root (its data/
+// and set/ folders, the log and Set.Ini in set/).
+void SetAppInfoPaths(const QString &root);
 extern TZtInfo ZtInfo;
 extern TXtszInfo XtszInfo;
 // False after a start-up failure, clearing all data or a restore: the main

@@ -33,11 +33,7 @@ TestEnvironment::TestEnvironment()
 
     AppInfo = TAppInfo_zo();
     AppInfo.Name = QStringLiteral("Orvane送货单打印助手_单机版");
-    AppInfo.AppPath = root;
-    AppInfo.DataPath = root + QStringLiteral("data/");
-    AppInfo.SetPath = root + QStringLiteral("set/");
-    AppInfo.LogFile = AppInfo.SetPath + QStringLiteral("Log.txt");
-    AppInfo.IniFile = AppInfo.SetPath + QStringLiteral("Set.Ini");
+    SetAppInfoPaths(root);
     AppInfo.Version = QStringLiteral("11.9.20");
     ZtInfo = TZtInfo();
     XtszInfo = TXtszInfo();

@@ -21,11 +21,7 @@ int main(int argc, char **argv)
     if (args.size() < 3)
         return 2;
     const QString root = args[1] + u'/';
-    AppInfo.AppPath = root;
-    AppInfo.DataPath = root + QStringLiteral("data/");
-    AppInfo.SetPath = root + QStringLiteral("set/");
-    AppInfo.LogFile = AppInfo.SetPath + QStringLiteral("Log.txt");
-    AppInfo.IniFile = AppInfo.SetPath + QStringLiteral("Set.Ini");
+    SetAppInfoPaths(root);
     ZtInfo.DirName = args[2];
     ZtInfo.Path = AppInfo.DataPath + args[2] + u'/';
     ZtInfo.IniFile = ZtInfo.Path + QStringLiteral("Set.Ini");
