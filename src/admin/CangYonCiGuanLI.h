@@ -17,7 +17,7 @@ bool isWordTable(const QString &table);
 QStringList wordsSaveStatements(const QString &table, const QString &column, const QStringList &words);
 
 // The editor of one common-word list (customer names, product names,
-// models/specifications or units). The opener sets fTbName, fFieldName,
+// models (型号规格) or units). The opener sets fTbName, fFieldName,
 // fsql, the caption and Lbzd. The list is edited in a working copy and
 // written back as a whole by "保存修改".
 class TFrmCangYonCiGuanLi : public TFrmBase

@@ -16,5 +16,5 @@ void TbSpZbzdSetPro(TCols_zo &LbzdVar);     // sales by product
 void ZtLbzdSetPro(TCols_zo &LbzdVar);       // account-set list
 void KhmcLbzdSetPro(TCols_zo &LbzdVar);     // common words: customers
 void SpmcLbzdSetPro(TCols_zo &LbzdVar);     // product names
-void XhggLbzdSetPro(TCols_zo &LbzdVar);     // models / specifications
+void XhggLbzdSetPro(TCols_zo &LbzdVar);     // models (型号规格)
 void CydwLbzdSetPro(TCols_zo &LbzdVar);     // units

@@ -1,3 +1,4 @@
+#include "TestMdiHost.h"
 #include "ScriptedDialogHost.h"
 #include "app/BaseForm.h"
 #include "app/MyPageControl.h"
@@ -22,37 +23,6 @@ public:
     }
 };
 
-// A minimal main window: an MDI area and the tab strip.
-class Host : public TMdiHost
-{
-public:
-    Host()
-    {
-        area.resize(800, 600);
-        area.show();
-        setMdiHost(this);
-    }
-    ~Host() override { setMdiHost(nullptr); }
-    void tsAdd(const QString &vName, const QString &caption) override { tabs.AddPage(vName, caption); }
-    void TsFree(const QString &name) override
-    {
-        const int i = tabs.indexOfName(name);
-        if (i >= 0)
-            tabs.FreePage(i);
-    }
-    void TsActive(const QString &name) override { tabs.setCurrentIndex(tabs.indexOfName(name)); }
-    TFrmBase *CreateMdiChild(TFrmBaseClass) override { return nullptr; }
-    void addMdiChild(TFrmBase *w) override
-    {
-        w->fIsShowModal = false;
-        QMdiSubWindow *sub = area.addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-    }
-    QSize mdiClientSize() const override { return area.viewport()->size(); }
-    QMdiArea area;
-    TMyPageControl tabs;
-};
 
 } // namespace
 
@@ -97,7 +67,7 @@ void TestBaseForm::maximisedDialogKeepsTheStoredSize()
 
 void TestBaseForm::childWindowsGetTheirOwnTabs()
 {
-    Host host;
+    TestMdiHost host(QSize(800, 600));
     QPointer<TFrmBase> a = new TFrmBase;
     QPointer<TFrmBase> b = new TFrmBase;
     a->sName = b->sName = QStringLiteral("Same");

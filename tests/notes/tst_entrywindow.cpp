@@ -1,6 +1,7 @@
 // The delivery-note entry window driven through its object names, with the
 // account set read back afterwards.
 
+#include "TestMdiHost.h"
 #include "EntryTestUtil.h"
 #include "PdfPrinterHost.h"
 #include "PrintTestUtil.h"
@@ -75,37 +76,6 @@ QString asText(const QVariant &v)
     return v.toString();
 }
 
-// A minimal main window: an MDI area and the tab strip.
-class Host : public TMdiHost
-{
-public:
-    Host()
-    {
-        area.resize(900, 700);
-        area.show();
-        setMdiHost(this);
-    }
-    ~Host() override { setMdiHost(nullptr); }
-    void tsAdd(const QString &vName, const QString &caption) override { tabs.AddPage(vName, caption); }
-    void TsFree(const QString &name) override
-    {
-        const int i = tabs.indexOfName(name);
-        if (i >= 0)
-            tabs.FreePage(i);
-    }
-    void TsActive(const QString &name) override { tabs.setCurrentIndex(tabs.indexOfName(name)); }
-    TFrmBase *CreateMdiChild(TFrmBaseClass) override { return nullptr; }
-    void addMdiChild(TFrmBase *w) override
-    {
-        w->fIsShowModal = false;
-        QMdiSubWindow *sub = area.addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-    }
-    QSize mdiClientSize() const override { return area.viewport()->size(); }
-    QMdiArea area;
-    TMyPageControl tabs;
-};
 
 } // namespace
 
@@ -870,7 +840,7 @@ void TestEntryWindow::settingsWrittenOnClose()
 void TestEntryWindow::opensAsTabbedChild()
 {
     storeNote(kLsh, QStringLiteral("No.20110301001"));
-    Host host;
+    TestMdiHost host;
     QPointer<TFrmSonHuoDanXinXi> w = OpenSonHuoDanXinXiTab(4, kLsh, 4711);
     QVERIFY(w);
     QVERIFY(w->isMdiChild());
