@@ -3,6 +3,7 @@
 // restore. Each gives a clear message or is repaired, and nothing else changes.
 
 #include "../notes/PrintTestUtil.h"
+#include "PdfPrinterHost.h"
 #include "ReliabilityUtil.h"
 #include "ScriptedDialogHost.h"
 #include "TestEnvironment.h"
@@ -370,6 +371,8 @@ void TestBadFiles::templateFile()
     QFETCH(QString, kind);
     QVERIFY(m_env->openAccountSet());
     QTemporaryDir dir;
+    // A printer of its own, so the window has one whatever the machine offers.
+    PdfPrinterHost printers(dir.path());
     const QString path = dir.filePath(QStringLiteral("坏模板.fr3"));
     Report report;
     report.setReportTemplate(ReportTemplate::createDefault());

@@ -482,6 +482,9 @@ void TestBadInput::inAccountSet(const QString &place, const QString &typed, cons
 void TestBadInput::inTemplateName(const QString &typed)
 {
     QVERIFY(m_env->openAccountSet());
+    // A printer of its own, so the window has one whatever the machine offers.
+    QTemporaryDir pdfs;
+    PdfPrinterHost printers(pdfs.path());
     const QString kind = QStringLiteral("ShdMb");
     QString error;
     FbError fbError;
@@ -504,8 +507,6 @@ void TestBadInput::inTemplateName(const QString &typed)
     QCOMPARE(PrintTest::templateNames(kind), QStringList{typed});
     // Listed again, chosen by it (the template is read by its name), and
     // offered first the next time.
-    QTemporaryDir pdfs;
-    PdfPrinterHost printers(pdfs.path());
     {
         TfrmDanJuMuBanXuanZe w;
         w.MuBanLeiXin = kind;
