@@ -1,5 +1,8 @@
 #pragma once
 
+#include "TestTyping.h"
+#include "controls/InplaceEditListMy.h"
+#include "controls/MyStringGrid2.h"
 #include "notes/SonHuoDanXinXi.h"
 
 #include <QLineEdit>
@@ -25,4 +28,32 @@ inline std::unique_ptr<TFrmSonHuoDanXinXi> openEntryWindow(quint8 mode, const QS
     if (!QTest::qWaitFor([&] { return !w->isVisible() || !w->EdtDanJuBianHao->text().isEmpty(); }, 5000))
         qWarning("entry window did not start");
     return w;
+}
+
+// The column of the line grid titled `title`; -1 when there is none.
+inline int entryGridColumn(const TMyStringGrid2 *g, const QString &title)
+{
+    for (int c = 1; c < g->colCount(); ++c) {
+        if (g->cell(c, 0) == title)
+            return c;
+    }
+    return -1;
+}
+
+// Types `text` into the cell of the line grid under `title` in `row` through
+// its in-place editor, replacing what the cell held.
+inline void putEntryCell(TFrmSonHuoDanXinXi *w, const QString &title, int row, const QString &text)
+{
+    TMyStringGrid2 *g = w->StrGrd1;
+    const int col = entryGridColumn(g, title);
+    QVERIFY(col > 0);
+    g->setFocus();
+    QVERIFY(g->setCurrentCell(col, row) || (g->col() == col && g->row() == row));
+    g->showEditor();
+    TInplaceEditListMy *e = g->inplaceEditor();
+    QVERIFY(e && e->isVisible());
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    TestUi::typeText(e, text);
+    QCOMPARE(g->cell(col, row), text);
 }

@@ -43,27 +43,11 @@ using Opt = TCustomGridMy::Option;
 
 const QString kLsh = QStringLiteral("20110301080000000");
 
-// Types any text, Chinese included (QTest::keyClicks takes Latin-1 only).
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar ch : text) {
-        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
-
-int gridCol(const TMyStringGrid2 *g, const QString &title)
-{
-    for (int c = 1; c < g->colCount(); ++c) {
-        if (g->cell(c, 0) == title)
-            return c;
-    }
-    return -1;
-}
+using TestUi::typeText;
 
 QString cellAt(const TFrmSonHuoDanXinXi *w, const QString &title, int row)
 {
-    return w->StrGrd1->cell(gridCol(w->StrGrd1, title), row);
+    return w->StrGrd1->cell(entryGridColumn(w->StrGrd1, title), row);
 }
 
 // A value read back from the database as plain text.
@@ -154,20 +138,7 @@ std::unique_ptr<TFrmSonHuoDanXinXi> TestEntryWindow::open(quint8 mode, const QSt
 
 void TestEntryWindow::putCell(TFrmSonHuoDanXinXi *w, const QString &title, int row, const QString &text)
 {
-    TMyStringGrid2 *g = w->StrGrd1;
-    const int col = gridCol(g, title);
-    QVERIFY(col > 0);
-    g->setFocus();
-    QVERIFY(g->setCurrentCell(col, row) || (g->col() == col && g->row() == row));
-    g->showEditor();
-    TInplaceEditListMy *e = g->inplaceEditor();
-    QVERIFY(e && e->isVisible());
-    e->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(e, Qt::Key_Delete);
-    else
-        typeText(e, text);
-    QCOMPARE(g->cell(col, row), text);
+    putEntryCell(w, title, row, text);
 }
 
 void TestEntryWindow::putLine(TFrmSonHuoDanXinXi *w, int row, const QString &spmc, const QString &dj, const QString &sl)
@@ -179,7 +150,7 @@ void TestEntryWindow::putLine(TFrmSonHuoDanXinXi *w, int row, const QString &spm
 
 void TestEntryWindow::leaveRow(TFrmSonHuoDanXinXi *w, int toRow)
 {
-    QVERIFY(w->StrGrd1->setCurrentCell(gridCol(w->StrGrd1, QStringLiteral("备注")), toRow));
+    QVERIFY(w->StrGrd1->setCurrentCell(entryGridColumn(w->StrGrd1, QStringLiteral("备注")), toRow));
 }
 
 void TestEntryWindow::storeNote(const QString &lsh, const QString &djbh, int lines)
@@ -252,7 +223,7 @@ void TestEntryWindow::captionsByMode()
         QCOMPARE(w->DtpYeWuRiQi->date(), QDate(2011, 3, 5));
     }
     // The grid waits on the amount column, whose cells are not edited.
-    QCOMPARE(w->StrGrd1->col(), gridCol(w->StrGrd1, QStringLiteral("金额")));
+    QCOMPARE(w->StrGrd1->col(), entryGridColumn(w->StrGrd1, QStringLiteral("金额")));
 }
 
 void TestEntryWindow::roundingOnLeavingTheRow_data()
@@ -303,7 +274,7 @@ void TestEntryWindow::clearedProductNameClearsItsRow()
     QCOMPARE(w->EdtDanJuJinE->text(), QStringLiteral("27.70"));
     putCell(w.get(), QStringLiteral("商品名称"), 1, QString());
     // Leaving the cell, even within the row, clears the row's numbers.
-    QVERIFY(w->StrGrd1->setCurrentCell(gridCol(w->StrGrd1, QStringLiteral("型号规格")), 1));
+    QVERIFY(w->StrGrd1->setCurrentCell(entryGridColumn(w->StrGrd1, QStringLiteral("型号规格")), 1));
     for (const QString &title : {QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("金额")})
         QVERIFY2(cellAt(w.get(), title, 1).isEmpty(), qPrintable(title));
     QCOMPARE(w->EdtDanJuJinE->text(), QStringLiteral("3.00"));
@@ -357,7 +328,7 @@ void TestEntryWindow::viewModeCannotBeEdited()
     QVERIFY(w->CbbKeHuMinCen->lineEdit()->isReadOnly());
     // Keys reach no cell; "+" and "-" do nothing; leaving the grid changes nothing.
     g->setFocus();
-    QVERIFY(g->setCurrentCell(gridCol(g, QStringLiteral("单价")), 2));
+    QVERIFY(g->setCurrentCell(entryGridColumn(g, QStringLiteral("单价")), 2));
     QTest::keyClicks(g, QStringLiteral("9"));
     QCOMPARE(cellAt(w.get(), QStringLiteral("单价"), 2), QStringLiteral("1.25"));
     w->findChild<QPushButton *>(QStringLiteral("btnJiaHang"))->click();
@@ -447,7 +418,7 @@ void TestEntryWindow::refusals()
     QVERIFY(w->isVisible());
     QCOMPARE(m_env->count(QStringLiteral("shdzb")), 0);
     if (!focusTitle.isEmpty()) {
-        QCOMPARE(w->StrGrd1->col(), gridCol(w->StrGrd1, focusTitle));
+        QCOMPARE(w->StrGrd1->col(), entryGridColumn(w->StrGrd1, focusTitle));
         QCOMPARE(w->StrGrd1->row(), 2);
     }
     // Nothing was remembered for a refused note.
@@ -698,7 +669,7 @@ void TestEntryWindow::rightClickSelectsTheCell()
     auto w = open(2);
     TMyStringGrid2 *g = w->StrGrd1;
     putLine(w.get(), 1, QStringLiteral("钢管"), QStringLiteral("12.346"), QStringLiteral("2"));
-    const int col = gridCol(g, QStringLiteral("型号规格"));
+    const int col = entryGridColumn(g, QStringLiteral("型号规格"));
     QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->cellRect(col, 4).center());
     QCOMPARE(g->row(), 4);
     QCOMPARE(g->col(), col);
@@ -731,7 +702,7 @@ void TestEntryWindow::enterMovesOn()
     w->EdtBeiZu->setFocus();
     QCOMPARE(cellAt(w.get(), QStringLiteral("单价"), 1), QStringLiteral("1.01"));
     QCOMPARE(w->EdtDanJuJinE->text(), QStringLiteral("4.04"));
-    QCOMPARE(w->StrGrd1->col(), gridCol(w->StrGrd1, QStringLiteral("金额")));
+    QCOMPARE(w->StrGrd1->col(), entryGridColumn(w->StrGrd1, QStringLiteral("金额")));
     QVERIFY(!(w->StrGrd1->options() & Opt::goAlwaysShowEditor));
 }
 
@@ -798,8 +769,8 @@ void TestEntryWindow::columnSettings()
     });
     button->click();
     QCOMPARE(seenType, Tx);
-    QCOMPARE(gridCol(w->StrGrd1, QStringLiteral("型号规格")), -1);
-    QVERIFY(gridCol(w->StrGrd1, QStringLiteral("单位")) > 0);
+    QCOMPARE(entryGridColumn(w->StrGrd1, QStringLiteral("型号规格")), -1);
+    QVERIFY(entryGridColumn(w->StrGrd1, QStringLiteral("单位")) > 0);
     QVERIFY(cellAt(w.get(), QStringLiteral("商品名称"), 1).isEmpty());
     QCOMPARE(w->EdtDanJuJinE->text(), QStringLiteral("0.00"));
     QCOMPARE(w->Cbzd.ColInfos[w->Cbzd.IndexOfDbZdm(QStringLiteral("XHGG"))].TXfs, ltxBuTian);
@@ -807,14 +778,14 @@ void TestEntryWindow::columnSettings()
     // The layout is kept with the window's other settings.
     w->close();
     auto again = open(2);
-    QCOMPARE(gridCol(again->StrGrd1, QStringLiteral("型号规格")), -1);
+    QCOMPARE(entryGridColumn(again->StrGrd1, QStringLiteral("型号规格")), -1);
 }
 
 void TestEntryWindow::settingsWrittenOnClose()
 {
     auto w = open(2);
     w->findChild<QCheckBox *>(QStringLiteral("chkAfterSaveAdd"))->setChecked(false);
-    w->StrGrd1->setColWidth(gridCol(w->StrGrd1, QStringLiteral("商品名称")), 173);
+    w->StrGrd1->setColWidth(entryGridColumn(w->StrGrd1, QStringLiteral("商品名称")), 173);
     // The radio buttons write at once.
     w->findChild<QRadioButton *>(QStringLiteral("RBtnBqck"))->click();
     QVERIFY(!ShdXxIsShowModal());
@@ -834,7 +805,7 @@ void TestEntryWindow::settingsWrittenOnClose()
     // The next window opens with what was kept.
     auto again = open(2);
     QVERIFY(!again->findChild<QCheckBox *>(QStringLiteral("chkAfterSaveAdd"))->isChecked());
-    QCOMPARE(again->StrGrd1->colWidth(gridCol(again->StrGrd1, QStringLiteral("商品名称"))), 173);
+    QCOMPARE(again->StrGrd1->colWidth(entryGridColumn(again->StrGrd1, QStringLiteral("商品名称"))), 173);
 }
 
 void TestEntryWindow::opensAsTabbedChild()

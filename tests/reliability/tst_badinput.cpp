@@ -116,15 +116,6 @@ bool isEntryPlace(const QString &place)
     return false;
 }
 
-int gridCol(const TMyStringGrid2 *g, const QString &title)
-{
-    for (int c = 1; c < g->colCount(); ++c) {
-        if (g->cell(c, 0) == title)
-            return c;
-    }
-    return -1;
-}
-
 template <typename T>
 T *child(QObject *w, const char *name)
 {
@@ -305,7 +296,7 @@ void TestBadInput::inEntryWindow(const QString &place, const QString &typed, con
         else if (place == u"备注")
             shown = view->EdtBeiZu->text();
         else
-            shown = view->StrGrd1->cell(gridCol(view->StrGrd1, place == u"行备注" ? QStringLiteral("备注") : place), 1);
+            shown = view->StrGrd1->cell(entryGridColumn(view->StrGrd1, place == u"行备注" ? QStringLiteral("备注") : place), 1);
         QCOMPARE(shown, stored);
     }
 
@@ -903,18 +894,7 @@ std::unique_ptr<TFrmSonHuoDanXinXi> TestBadInput::openEntry(quint8 mode, const Q
 
 void TestBadInput::putCell(TFrmSonHuoDanXinXi *w, const QString &title, int row, const QString &text)
 {
-    TMyStringGrid2 *g = w->StrGrd1;
-    const int col = gridCol(g, title);
-    QVERIFY(col > 0);
-    g->setFocus();
-    QVERIFY(g->setCurrentCell(col, row) || (g->col() == col && g->row() == row));
-    g->showEditor();
-    TInplaceEditListMy *e = g->inplaceEditor();
-    QVERIFY(e && e->isVisible());
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    typeText(e, text);
-    QCOMPARE(g->cell(col, row), text);
+    putEntryCell(w, title, row, text);
 }
 
 QString TestBadInput::saveNote(const QString &place, const QString &typed, QString *lsh)
