@@ -1,8 +1,8 @@
 #include "ZuCuangKou.h"
 
-#include "app/BaseForm.h"
+#include "base/BaseForm.h"
 #include "app/DenLu.h"
-#include "app/MyPageControl.h"
+#include "base/MyPageControl.h"
 #include "app/ZangTaoXuanZe.h"
 #include "data/IniCaoZuo.h"
 #include "data/My_Classes.h"

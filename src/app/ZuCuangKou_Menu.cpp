@@ -5,7 +5,7 @@
 #include "admin/CangYonCiGuanLI.h"
 #include "admin/CaoZuoYuanGuanLi.h"
 #include "admin/XiTonSeZhi.h"
-#include "app/BaseForm.h"
+#include "base/BaseForm.h"
 #include "manage/SonHuoDanGuanLi.h"
 #include "reports/SonHuoDanJuDuiZang.h"
 #include "reports/SonHuoMinXiDuiZang.h"

@@ -7,8 +7,8 @@
 #include "controls/DataGrid.h"
 #include "data/My_DlgBox.h"
 #include "data/SuJuMuKuai.h"
-#include "manage/ColInfoSet.h"
-#include "manage/PaiXuSeZhi.h"
+#include "gridsettings/ColInfoSet.h"
+#include "gridsettings/PaiXuSeZhi.h"
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QLabel>

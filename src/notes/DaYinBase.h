@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/BaseForm.h"
+#include "base/BaseForm.h"
 
 #include <QVariant>
 

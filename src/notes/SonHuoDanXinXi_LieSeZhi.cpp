@@ -5,7 +5,7 @@
 
 #include "controls/MyStringGrid2.h"
 #include "data/My_DlgBox.h"
-#include "manage/ColInfoSet.h"
+#include "gridsettings/ColInfoSet.h"
 
 void TFrmSonHuoDanXinXi::btnLieSeZhiClick()
 {

@@ -3,7 +3,7 @@
 #include "controls/DataGrid.h"
 #include "data/IniCaoZuo.h"
 #include "data/SuJuMuKuai.h"
-#include "manage/ColInfoSet.h"
+#include "gridsettings/ColInfoSet.h"
 #include "notes/DanJuXinXiBase.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/host/Clock.h"

@@ -3,7 +3,7 @@
 #include "controls/DataGrid.h"
 #include "controls/GridExport.h"
 #include "data/My_DlgBox.h"
-#include "manage/PaiXuSeZhi.h"
+#include "gridsettings/PaiXuSeZhi.h"
 #include "notes/DanJuMuBanXuanZe.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/host/DialogHost.h"

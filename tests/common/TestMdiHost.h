@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/BaseForm.h"
-#include "app/MdiHost.h"
-#include "app/MyPageControl.h"
+#include "base/BaseForm.h"
+#include "base/MdiHost.h"
+#include "base/MyPageControl.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

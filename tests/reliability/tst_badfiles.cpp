@@ -8,7 +8,7 @@
 #include "ScriptedDialogHost.h"
 #include "TestEnvironment.h"
 #include "app/DenLu.h"
-#include "app/MyPageControl.h"
+#include "base/MyPageControl.h"
 #include "app/ZangTaoXuanZe.h"
 #include "app/ZuCuangKou.h"
 #include "controls/DataGrid.h"

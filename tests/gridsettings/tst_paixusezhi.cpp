@@ -2,7 +2,7 @@
 #include "controls/InplaceEditListMy.h"
 #include "controls/MyStringGrid.h"
 #include "data/LbzdSetPro.h"
-#include "manage/PaiXuSeZhi.h"
+#include "gridsettings/PaiXuSeZhi.h"
 
 #include <QFrame>
 #include <QLabel>

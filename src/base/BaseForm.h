@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MdiHost.h"
+#include "base/MdiHost.h"
 #include "data/ZoClasses.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "TestMdiHost.h"
 #include "ScriptedDialogHost.h"
-#include "app/BaseForm.h"
-#include "app/MyPageControl.h"
+#include "base/BaseForm.h"
+#include "base/MyPageControl.h"
 #include "data/IniCaoZuo.h"
 
 #include <QMdiArea>

@@ -1,7 +1,7 @@
 #include "ScriptedDialogHost.h"
 #include "controls/MyStringGrid.h"
 #include "data/LbzdSetPro.h"
-#include "manage/ColInfoSet.h"
+#include "gridsettings/ColInfoSet.h"
 
 #include <QLabel>
 #include <QPushButton>
