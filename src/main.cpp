@@ -1,5 +1,6 @@
 // Creates the data module and the main window and runs the event loop.
 
+#include "app/QuietShutdown.h"
 #include "app/ZuCuangKou.h"
 #include "data/SuJuMuKuai.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
         std::perror("stdin");
     QApplication app(argc, argv);
     SetUpApplication(app);
+    quitQuietlyOnShutdownSignals();
 
     TDm1 dm;
     TFrmZuCuangKou mainWindow;

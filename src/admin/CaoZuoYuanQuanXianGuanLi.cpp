@@ -122,7 +122,7 @@ void TFrmCaoZuoYuanQuanXianGuanLi::btn1Click()
     QString err;
     if (!Dm1->dmExcSql({QStringLiteral("Update czy set qx = ") + QuotedStr(qx) + QStringLiteral(" where ygxm = ")
                             + QuotedStr(CtrlMemberName)},
-                       std::nullopt, err, cmd, kPermissionCaoZuoYuan)) {
+                       std::nullopt, err, cmd, kPermissionCaoZuoYuan, QStringLiteral("此操作员不存在！"))) {
         ShowTip(QStringLiteral("修改权限出错！") + err);
         return;
     }

@@ -117,6 +117,30 @@ void TFrmXiTonSeZhi::SetXtsz()
     XtszInfo.YxDk = yxDk;
 }
 
+void TFrmXiTonSeZhi::ShowReason(const QString &reason)
+{
+    ui->lblTiShi->setText(reason);
+    ui->lblTiShi->setVisible(!reason.isEmpty());
+    setFixedSize(sizeHint().expandedTo(QSize(480, 320)));
+}
+
+bool TFrmXiTonSeZhi::OfferOnceForEmptyCompany(QWidget *parent)
+{
+    const QString key = QStringLiteral("GonSiXinXiTiShi");
+    const QString section = QStringLiteral("XiTonSeZhi");
+    if (!XtszInfo.GonSiMin.trimmed().isEmpty() || IniReadBool(key, section, ZtInfo.IniFile, false))
+        return false;
+    // An operator who may not change them is not asked; one who may is, once.
+    if (!CurrentUser.GetQuanXian(kPermissionXiTonSeZhi))
+        return false;
+    IniWriteBool(key, section, true, ZtInfo.IniFile);
+    TFrmXiTonSeZhi window(parent);
+    window.ShowReason(QStringLiteral("本账套还没有填写公司名称。公司名称、地址和电话会打印在每张送货单上，"
+                                     "请先在“用户信息设置”中填写；以后也可从“系统维护 → 系统设置”修改。"));
+    window.ShowModal();
+    return true;
+}
+
 void TFrmXiTonSeZhi::btn1Click()
 {
     TrimAllText(this);

@@ -25,6 +25,12 @@ public:
     ~TFrmXiTonSeZhi() override;
 
     bool HasSave = false;
+    // A line above the pages saying why the dialog opened by itself.
+    void ShowReason(const QString &reason);
+    // Opens the dialog once for an account set whose company name is empty,
+    // at the first sign-in of an operator allowed to change the settings, so
+    // that notes do not go out without the sender. True when it opened.
+    static bool OfferOnceForEmptyCompany(QWidget *parent);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "app/ZangTaoXinXi.h"
 #include "controls/DataGrid.h"
+#include "data/AccountSetFiles.h"
 #include "data/IniCaoZuo.h"
 #include "data/LbzdSetPro.h"
 #include "data/My_Classes.h"
@@ -116,23 +117,14 @@ bool TFrmZangTaoXuanZe::FillDbGrd1()
     }
     Lbzd.FormatCds(Cds1);
 
-    // Folders that no account set names are left-overs of deleted account sets.
-    QStringList folders;
-    ListSubFolders(AppInfo.DataPath, folders);
+    // Folders that no account set names are left-overs of deleted account
+    // sets; one that holds a database is moved aside, not deleted. A listed
+    // one that a crash left without its database gets it back.
+    QStringList listed;
     const int dirField = Cds1->fieldIndex(u"ZTDIR");
-    for (const QString &folder : std::as_const(folders)) {
-        const QString name = folder.mid(AppInfo.DataPath.size());
-        bool listed = false;
-        for (int r = 0; r < Cds1->rowCount() && !listed; ++r)
-            listed = Cds1->value(r, dirField).toString().compare(name, Qt::CaseInsensitive) == 0;
-        if (!listed) {
-            try {
-                DeleteFolder(this, folder);
-            } catch (const std::exception &) {
-                // A folder in use stays until the next time; nothing is lost.
-            }
-        }
-    }
+    for (int r = 0; r < Cds1->rowCount(); ++r)
+        listed << Cds1->value(r, dirField).toString();
+    tidyDataFolder(AppInfo.DataPath, listed);
 
     const QString first = Cds1->rowCount() > 0 ? Cds1->value(0, u"ztm").toString() : QString();
     const QString last = IniReadStr(kLastZangTao, kLastZangTao, AppInfo.IniFile, first);

@@ -4,6 +4,7 @@
 #include "app/DenLu.h"
 #include "base/MyPageControl.h"
 #include "app/ZangTaoXuanZe.h"
+#include "admin/XiTonSeZhi.h"
 #include "data/IniCaoZuo.h"
 #include "data/My_Classes.h"
 #include "data/My_DlgBox.h"
@@ -206,6 +207,7 @@ void TFrmZuCuangKou::tmr1Timer()
     }
     SetState();
     N27Click();
+    TFrmXiTonSeZhi::OfferOnceForEmptyCompany(this);
 }
 
 bool TFrmZuCuangKou::GetXtSz()

@@ -7,6 +7,10 @@
 #include "platform/firebird/FbConnection.h"
 #include "platform/host/Clock.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 TBianHaoGuiZeInfo defaultNumberingRule(const QString &key)
 {
     TBianHaoGuiZeInfo rule;
@@ -96,11 +100,46 @@ QString lastNumberSql(const TBianHaoGuiZeInfo &rule, const QString &table, QDate
            + QStringLiteral(" order by djbh desc rows 1 to 1");
 }
 
+namespace {
+
+// The sequence after base in number, or -1 when the rest is not all digits.
+qint64 sequenceOf(const QString &number, const QString &base)
+{
+    const QString sequence = number.mid(base.size());
+    if (sequence.isEmpty() || sequence.size() > 18)
+        return -1;
+    for (const QChar c : sequence) {
+        if (c < u'0' || c > u'9')
+            return -1;
+    }
+    return sequence.toLongLong();
+}
+
+} // namespace
+
+qint64 sequenceCapacity(const TBianHaoGuiZeInfo &rule)
+{
+    qint64 capacity = 1;
+    for (int i = 0; i < rule.Sun; ++i)
+        capacity *= 10;
+    return capacity - 1;
+}
+
+QString longerNumbersSql(const TBianHaoGuiZeInfo &rule, const QString &table, QDate date)
+{
+    const QString base = numberBase(rule, date);
+    const qsizetype width = QStringView(base).toUcs4().size() + rule.Sun;
+    // Longest first: a longer sequence without leading zeros is the larger one.
+    return QStringLiteral("select djbh from ") + table + QStringLiteral(" where djbh starting with ") + QuotedStr(base)
+           + QStringLiteral(" and CHAR_LENGTH(djbh) > ") + QString::number(width)
+           + QStringLiteral(" order by CHAR_LENGTH(djbh) desc, djbh desc rows 1 to 100");
+}
+
 QString MakeNewBianHao(FbConnection &Con, const TBianHaoGuiZeInfo &Info, const QString &TbName)
 {
     const QDate today = Clock::today();
     const QString base = numberBase(Info, today);
-    const QString sql = lastNumberSql(Info, TbName, today);
+    QString sql = lastNumberSql(Info, TbName, today);
     DataPacket rows;
     FbError error;
     if (!Con.query(sql, &rows, &error)) {
@@ -109,12 +148,44 @@ QString MakeNewBianHao(FbConnection &Con, const TBianHaoGuiZeInfo &Info, const Q
     }
     qint64 next = 1;
     if (!rows.rows.isEmpty()) {
-        const QString sequence = rows.value(0, u"djbh").toString().mid(base.size());
-        bool ok = !sequence.isEmpty();
-        for (const QChar c : sequence)
-            ok = ok && c >= u'0' && c <= u'9';
         // A sequence that is not a number counts as 0.
-        next = (ok ? sequence.toLongLong() : 0) + 1;
+        next = std::max<qint64>(sequenceOf(rows.value(0, u"djbh").toString(), base), 0) + 1;
+    }
+    if (next <= sequenceCapacity(Info))
+        return numberWithSequence(Info, today, next);
+
+    // The width is used up for this period: the numbers go on one character
+    // longer, and must see the longer ones made before them (No.2011030510
+    // follows No.201103059), or every later note would get the same number.
+    sql = longerNumbersSql(Info, TbName, today);
+    if (!Con.query(sql, &rows, &error)) {
+        WriteLog(error.message + QStringLiteral(" sql:") + sql, AppInfo.LogFile, 20100316);
+        return QString();
+    }
+    // Numbers grown past the width never start with a zero; zero-padded ones
+    // of an earlier, wider rule are a series of their own. Sorted longest
+    // first, the first grown one is the highest.
+    for (int r = 0; r < rows.rows.size(); ++r) {
+        const QString number = rows.value(r, u"djbh").toString();
+        const qint64 sequence = sequenceOf(number, base);
+        if (sequence < 0 || number.at(base.size()) == u'0')
+            continue;
+        next = std::max(next, sequence + 1);
+        break;
     }
     return numberWithSequence(Info, today, next);
+}
+
+qint64 busiestPeriod(const TBianHaoGuiZeInfo &rule, const QMap<QDate, qint64> &notesPerDay)
+{
+    TBianHaoGuiZeInfo stamp = rule;
+    stamp.QianZui.clear();
+    QHash<QString, qint64> perBase;
+    qint64 busiest = 0;
+    for (auto it = notesPerDay.cbegin(); it != notesPerDay.cend(); ++it) {
+        qint64 &count = perBase[numberBase(stamp, it.key())];
+        count += it.value();
+        busiest = std::max(busiest, count);
+    }
+    return busiest;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 
 class FbConnection;
@@ -43,7 +44,19 @@ QString lastNumberSql(const TBianHaoGuiZeInfo &rule, const QString &table, QDate
 // is not made of digits.
 bool GetBianHaoGuiZe(FbConnection &Con, const QString &StName, TBianHaoGuiZeInfo &Info);
 
+// The query of the longer numbers under the rule for date (those made once
+// the sequence width was used up), highest first.
+QString longerNumbersSql(const TBianHaoGuiZeInfo &rule, const QString &table, QDate date);
+
 // The next number under the rule for today (Clock), searching the djbh column
-// of table TbName; empty, logged, when the search fails. Only numbers of the
-// full width that start with today's base are seen.
+// of table TbName; empty, logged, when the search fails. Numbers of the full
+// width that start with today's base are seen; once the width is used up
+// (999 for three digits) the numbers grow by a digit and the longer ones are
+// seen too.
 QString MakeNewBianHao(FbConnection &Con, const TBianHaoGuiZeInfo &Info, const QString &TbName);
+
+// The highest sequence the rule's width holds: 10^Sun - 1.
+qint64 sequenceCapacity(const TBianHaoGuiZeInfo &rule);
+// The most notes that fell into one numbering period (the rule's date stamp:
+// a day, a month, a year …), given the notes of each day.
+qint64 busiestPeriod(const TBianHaoGuiZeInfo &rule, const QMap<QDate, qint64> &notesPerDay);

@@ -11,16 +11,9 @@ bool AskOnClose = true;
 
 TXtszInfo defaultXtszInfo()
 {
-    TXtszInfo x;
-    x.GonSiMin = QStringLiteral("Orvane软件工作室");
-    x.GonSiDiZhi = QStringLiteral("请在“系统设置”中填写贵公司的地址");
-    x.LianXiRen = QStringLiteral("客服");
-    x.DianHua = QStringLiteral("400-000-0000");
-    x.CuanZen = QString();
-    x.YouBian = QString();
-    x.WangZan = QStringLiteral("www.orvane.example");
-    x.YouJian = QStringLiteral("support@orvane.example");
-    return x;
+    // The company details print on the customers' notes: until the user
+    // fills them in they stay empty rather than name anyone.
+    return TXtszInfo();
 }
 
 void DeleteFolder(QWidget *, const QString &path)

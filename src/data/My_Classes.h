@@ -62,7 +62,7 @@ extern TXtszInfo XtszInfo;
 extern bool AskOnClose;
 
 // The settings of an empty xtsz table: two decimals each, every
-// remember-switch on, and the vendor's own details as the company texts.
+// remember-switch on, and empty company texts.
 TXtszInfo defaultXtszInfo();
 
 template <typename T>

@@ -4,6 +4,7 @@
 #include "data/My_Classes.h"
 #include "data/My_DlgBox.h"
 #include "platform/host/Clock.h"
+#include "platform/host/ShutdownSignals.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +68,9 @@ bool TDm1::ConToZangTaoLieBiao()
         ShowTip(QStringLiteral("连接账套数据库失败!错误信息如下:\r\n") + error.message);
         return false;
     }
+    // The engine has just started (or was already running): the program
+    // handles SIGTERM and SIGINT itself.
+    reclaimShutdownSignals();
     return true;
 }
 
@@ -79,6 +83,7 @@ bool TDm1::ConToDyMbDb()
                   error.message, AppInfo.LogFile, 201104140944);
         return false;
     }
+    reclaimShutdownSignals();
     return true;
 }
 
@@ -96,6 +101,7 @@ bool TDm1::dmConToZtDb()
             ShowTip(QStringLiteral("连接到账套数据库失败！") + databaseFileProblem(file));
         return false;
     }
+    reclaimShutdownSignals();
     return true;
 }
 
@@ -178,7 +184,7 @@ bool TDm1::dmGetZtList(QString &XmlData)
     return true;
 }
 
-bool TDm1::runStatements(const QStringList &SqlArr, QString &ErrStr, bool lenient)
+bool TDm1::runStatements(const QStringList &SqlArr, QString &ErrStr, bool lenient, const QString &noRowError)
 {
     FbError error;
     if (!SqlCon1.beginTransaction(&error)) {
@@ -187,8 +193,15 @@ bool TDm1::runStatements(const QStringList &SqlArr, QString &ErrStr, bool lenien
         return false;
     }
     for (const QString &sql : SqlArr) {
-        if (SqlCon1.execute(sql, &error))
+        int affected = 0;
+        if (SqlCon1.execute(sql, &error, {}, &affected)) {
+            if (affected == 0 && !noRowError.isEmpty()) {
+                ErrStr = noRowError;
+                SqlCon1.rollback();
+                return false;
+            }
             continue;
+        }
         WriteLog(error.message + QStringLiteral(" ML:") + sql, AppInfo.LogFile, 201101261431);
         if (lenient)
             continue;
@@ -204,7 +217,7 @@ bool TDm1::runStatements(const QStringList &SqlArr, QString &ErrStr, bool lenien
     return true;
 }
 
-bool TDm1::dmTongBu(TCommandInfo &Cmd, const TSyncSqlArr &SyncSqlArr)
+bool TDm1::dmTongBu(TCommandInfo &Cmd, const TSyncSqlArr &SyncSqlArr, QString *Cause)
 {
     if (!SyncSqlArr)
         return true;
@@ -225,21 +238,25 @@ bool TDm1::dmTongBu(TCommandInfo &Cmd, const TSyncSqlArr &SyncSqlArr)
             }
             (*Cmd.NeiRon)[i] = query.Data();
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        if (Cause)
+            *Cause = QString::fromLocal8Bit(e.what());
         return false;
     }
     return true;
 }
 
 bool TDm1::runChange(const QStringList &SqlArr, const TSyncSqlArr &SyncSqlArr, QString &ErrStr, TCommandInfo Cmd,
-                     int QxIndex, bool lenient)
+                     int QxIndex, bool lenient, const QString &noRowError)
 {
     if (!dmQuanXianYanZen(QxIndex, ErrStr))
         return false;
-    if (!runStatements(SqlArr, ErrStr, lenient))
+    if (!runStatements(SqlArr, ErrStr, lenient, noRowError))
         return false;
-    if (!dmTongBu(Cmd, SyncSqlArr)) {
+    QString cause;
+    if (!dmTongBu(Cmd, SyncSqlArr, &cause)) {
         ErrStr = QStringLiteral("命令执行成功，但数据同步发生错误，不影响正常使用。");
+        WriteLog(ErrStr + QStringLiteral(" ") + cause, AppInfo.LogFile, 201101272257);
         return false;
     }
     fCmdList.AddCommand(Cmd);
@@ -247,9 +264,9 @@ bool TDm1::runChange(const QStringList &SqlArr, const TSyncSqlArr &SyncSqlArr, Q
 }
 
 bool TDm1::dmExcSql(const QStringList &SqlArr, const TSyncSqlArr &SyncSqlArr, QString &ErrStr, TCommandInfo Cmd,
-                    int QxIndex)
+                    int QxIndex, const QString &NoRowError)
 {
-    return runChange(SqlArr, SyncSqlArr, ErrStr, Cmd, QxIndex, false);
+    return runChange(SqlArr, SyncSqlArr, ErrStr, Cmd, QxIndex, false, NoRowError);
 }
 
 bool TDm1::dmExcSql2(const QStringList &SqlArr, const TSyncSqlArr &SyncSqlArr, QString &ErrStr, TCommandInfo Cmd,

@@ -45,9 +45,11 @@ public:
 
     // Changes: the statements in one transaction (dmExcSql2 skips and logs a
     // failing statement and commits the rest), then the refresh queries, then
-    // the command is queued.
+    // the command is queued. With NoRowError given, a statement that changes
+    // no row (its row was deleted meanwhile) undoes the change and fails with
+    // that text.
     bool dmExcSql(const QStringList &SqlArr, const TSyncSqlArr &SyncSqlArr, QString &ErrStr, TCommandInfo Cmd,
-                  int QxIndex);
+                  int QxIndex, const QString &NoRowError = QString());
     bool dmExcSql2(const QStringList &SqlArr, const TSyncSqlArr &SyncSqlArr, QString &ErrStr, TCommandInfo Cmd,
                    int QxIndex);
 
@@ -100,12 +102,13 @@ public:
 
 private:
     bool dmQuanXianYanZen(int QxIndex, QString &ErrStr);
-    // Runs the refresh queries into Cmd.NeiRon; false when something raised.
-    bool dmTongBu(TCommandInfo &Cmd, const TSyncSqlArr &SyncSqlArr);
-    bool runStatements(const QStringList &SqlArr, QString &ErrStr, bool lenient);
+    // Runs the refresh queries into Cmd.NeiRon; false, with what raised in
+    // *Cause, when something raised.
+    bool dmTongBu(TCommandInfo &Cmd, const TSyncSqlArr &SyncSqlArr, QString *Cause = nullptr);
+    bool runStatements(const QStringList &SqlArr, QString &ErrStr, bool lenient, const QString &noRowError);
     // dmExcSql (all or nothing) and dmExcSql2 (lenient) share everything else.
     bool runChange(const QStringList &SqlArr, const TSyncSqlArr &SyncSqlArr, QString &ErrStr, TCommandInfo Cmd,
-                   int QxIndex, bool lenient);
+                   int QxIndex, bool lenient, const QString &noRowError = QString());
     void tmr1Timer();
     void dispatch(const TCommandInfo &cmd);
 

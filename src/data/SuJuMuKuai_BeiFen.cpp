@@ -2,6 +2,7 @@
 
 #include "SuJuMuKuai.h"
 
+#include "data/AccountSetFiles.h"
 #include "data/My_Classes.h"
 #include "data/My_DlgBox.h"
 #include "platform/firebird/FbServices.h"
@@ -25,27 +26,6 @@
 namespace {
 
 const QString kFilter = QStringLiteral("备份文件(.ZoBak)|*.ZoBak");
-
-// The tables and columns the program relies on: a restored file must offer
-// them all before it may take the place of the account set's database.
-struct Probe
-{
-    const char *table;
-    const char *columns;
-};
-constexpr Probe kAccountSetTables[] = {
-    {"shdzb", "lsh, djbh, ddh, khmc, jsr, djje, ywrq, lrsj, lry, bz, yx, ydy, yrz"},
-    {"shdcb", "lsh, xh, spmc, xhgg, dw, dj, sl, je, bz"},
-    {"shdMxSt", "djbh, lsh, xh, spmc, je"},
-    {"czy", "ygxm, mm, qx"},
-    {"bhgz", "stm, qz, bhw"},
-    {"xtsz", "djxsw, slxsw, jexsw, gsm, gsdz, lxr, dh, cz, yb, wz, yj, zdjxsp, zdjxkh, zdjxxh, zdjxdw"},
-    {"dymb", "mblx, mbm, mb"},
-    {"khmc", "xh, khmc"},
-    {"spmc", "xh, spmc"},
-    {"xhgg", "xh, xhgg"},
-    {"cydw", "xh, cydw"},
-};
 
 QString noPermission(int n)
 {
@@ -140,70 +120,6 @@ private:
     bool m_wasActive;
 };
 
-// Opens a restored file and reads every table the program needs from it.
-bool isAccountSetDatabase(const QString &file, QString *error)
-{
-    FbConnection con;
-    FbError fbError;
-    if (!con.open(TDm1::connectionParams(file), &fbError)) {
-        *error = fbError.message;
-        return false;
-    }
-    for (const Probe &probe : kAccountSetTables) {
-        const QString sql = QStringLiteral("select first 1 ") + QLatin1StringView(probe.columns)
-            + QStringLiteral(" from ") + QLatin1StringView(probe.table);
-        DataPacket ignored;
-        if (!con.query(sql, &ignored, &fbError)) {
-            *error = QStringLiteral("所选文件不是账套数据的备份。\r\n") + fbError.message;
-            return false;
-        }
-    }
-    return true;
-}
-
-// Restores the backup beside the database and puts it in place only once it
-// is known to be a whole account set; the old file stays until then, so a
-// damaged or foreign backup leaves the account set as it was.
-bool restoreAccountSet(const QString &backupFile, const QString &database, ServiceProgress &progress,
-                       QString *error)
-{
-    const QString fresh = database + QStringLiteral(".new");
-    const QString old = database + QStringLiteral(".old");
-    QFile::remove(fresh);
-    if (QFile::exists(fresh)) {
-        *error = QStringLiteral("无法删除临时文件：") + QDir::toNativeSeparators(fresh);
-        return false;
-    }
-    const FbConnection::Params params = TDm1::connectionParams(database);
-    const FbServices services(QStringLiteral("SYSDBA"), params.password);
-    FbError fbError;
-    if (!services.restore(QDir::toNativeSeparators(backupFile), QDir::toNativeSeparators(fresh),
-                          FbServices::RestoreMode::CreateNew, &fbError,
-                          [&progress](const QString &line) { progress.addLine(line); })) {
-        QFile::remove(fresh);
-        *error = fbError.message;
-        return false;
-    }
-    if (!isAccountSetDatabase(fresh, error)) {
-        QFile::remove(fresh);
-        return false;
-    }
-    QFile::remove(old);
-    if (!QFile::rename(database, old)) {
-        QFile::remove(fresh);
-        *error = QStringLiteral("账套数据库被其他程序占用，无法替换。");
-        return false;
-    }
-    if (!QFile::rename(fresh, database)) {
-        QFile::rename(old, database);
-        QFile::remove(fresh);
-        *error = QStringLiteral("无法将恢复的数据库放入账套文件夹。");
-        return false;
-    }
-    QFile::remove(old);
-    return true;
-}
-
 } // namespace
 
 void TDm1::Ztbf()
@@ -269,7 +185,8 @@ void TDm1::ZtHf()
         const PauseDispatch pause(tmr1);
         ServiceProgress progress(QStringLiteral("正在恢复账套数据，请稍候……"));
         SqlCon1.close();
-        ok = restoreAccountSet(QFileInfo(chosen).absoluteFilePath(), accountSetDatabase(), progress, &error);
+        ok = restoreAccountSet(QFileInfo(chosen).absoluteFilePath(), accountSetDatabase(), &error,
+                               [&progress](const QString &line) { progress.addLine(line); });
     }
     if (!ok) {
         ShowTip(QStringLiteral("恢复失败！") + error);

@@ -128,11 +128,11 @@ QString fillPlaceholders(QString text, const QString &djbh, const QString &lsh)
 }
 
 // The write is committed and stays; the person only learns that the open
-// windows may not show it until they reload.
-void refreshFailed(QString &errStr)
+// windows may not show it until they reload. The log keeps the cause.
+void refreshFailed(QString &errStr, const QString &cause)
 {
     errStr = QStringLiteral("数据已正常写入，但在执行数据同步时失败，并不影响正常使用！");
-    WriteLog(errStr, AppInfo.LogFile, 201102131429);
+    WriteLog(errStr + QStringLiteral(" ") + cause, AppInfo.LogFile, 201102131429);
 }
 
 } // namespace
@@ -184,8 +184,9 @@ bool TDm1::dmDjbcA(const QStringList &SqlArr, const TSyncSqlArr &SyncSqlArr, int
         for (QString &sql : *refresh)
             sql = fillPlaceholders(sql, djbh, NewLsh);
     }
-    if (!dmTongBu(Cmd, refresh))
-        refreshFailed(ErrStr);
+    QString cause;
+    if (!dmTongBu(Cmd, refresh, &cause))
+        refreshFailed(ErrStr, cause);
     fCmdList.AddCommand(Cmd);
     return true;
 }
@@ -220,8 +221,9 @@ bool TDm1::dmDjBcU(const QStringList &SqlArr, const TSyncSqlArr &SyncSqlArr, int
     if (!transaction.commit(ErrStr))
         return false;
 
-    if (!dmTongBu(Cmd, SyncSqlArr))
-        refreshFailed(ErrStr);
+    QString cause;
+    if (!dmTongBu(Cmd, SyncSqlArr, &cause))
+        refreshFailed(ErrStr, cause);
     fCmdList.AddCommand(Cmd);
     return true;
 }
@@ -254,8 +256,9 @@ bool TDm1::dmDjSc(int QxIndex, TCommandInfo Cmd, const QString &ZTbName, const Q
     if (!transaction.commit(ErrStr))
         return false;
 
-    if (!dmTongBu(Cmd, std::nullopt))
-        refreshFailed(ErrStr);
+    QString cause;
+    if (!dmTongBu(Cmd, std::nullopt, &cause))
+        refreshFailed(ErrStr, cause);
     fCmdList.AddCommand(Cmd);
     return true;
 }
@@ -294,8 +297,9 @@ bool TDm1::dmDjZfHf(int QxIndex, TCommandInfo Cmd, const QString &ZTbName, const
     if (!transaction.commit(ErrStr))
         return false;
 
-    if (!dmTongBu(Cmd, SyncSqlArr))
-        refreshFailed(ErrStr);
+    QString cause;
+    if (!dmTongBu(Cmd, SyncSqlArr, &cause))
+        refreshFailed(ErrStr, cause);
     fCmdList.AddCommand(Cmd);
     return true;
 }

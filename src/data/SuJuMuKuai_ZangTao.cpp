@@ -104,8 +104,12 @@ bool TDm1::dmXinJianZangTao()
         }
     }
     const QString path = AppInfo.DataPath + folder;
-    if (QDir(path).exists() && !QDir().rmdir(path))
+    // Only an empty folder gives way; whatever another folder holds (an
+    // earlier account set's database, say) must not be copied over.
+    if (QDir(path).exists() && !QDir().rmdir(path)) {
         ShowTip(QStringLiteral("账套文件夹被占用！"));
+        return false;
+    }
     if (!copyTemplateFolder(path)) {
         ShowTip(QStringLiteral("创建账套数据库失败！"));
         return false;

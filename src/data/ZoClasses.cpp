@@ -62,6 +62,9 @@ bool VerifyUser(FbConnection &con, TUser &user, QString &errStr)
         errStr = QStringLiteral("用户密码错误！");
         return false;
     }
+    // The engine ignores trailing blanks when it compares, so "管理员 " finds
+    // 管理员; the name is the row's, or the checks against one's own name fail.
+    user.Name = result.value(0, u"ygxm").toString();
     user.QuanXian = result.value(0, u"qx").toString();
     return true;
 }

@@ -35,7 +35,8 @@ public:
 extern TUser CurrentUser;
 
 // Checks name and password against the czy table of `con`; on success puts
-// the permission string read from the database into the user.
+// the name as stored and the permission string read from the database into
+// the user.
 bool VerifyUser(FbConnection &con, TUser &user, QString &errStr);
 
 // One change, described for the open windows.

@@ -30,6 +30,14 @@ void selectDigit(QComboBox *list, int digit)
     list->setCurrentIndex(index >= 0 ? index : 0);
 }
 
+// How many notes of the kind were entered on each day, from the date their
+// serial number (yyyymmdd…) was taken: the date their number was made on.
+QString notesPerDaySql(const QString &table)
+{
+    return QStringLiteral("select substring(lsh from 1 for 8) as rq, count(*) as sl from ") + table
+        + QStringLiteral(" group by 1");
+}
+
 } // namespace
 
 TFrmBianHaoBuiZe::TFrmBianHaoBuiZe(QWidget *parent)
@@ -40,6 +48,8 @@ TFrmBianHaoBuiZe::TFrmBianHaoBuiZe(QWidget *parent)
     heading.setPointSizeF(heading.pointSizeF() * 1.5);
     heading.setBold(true);
     ui->lbl1->setFont(heading);
+    // Room for the longest capacity warning, wrapped.
+    ui->lblRongLiang->setMinimumHeight(ui->lblRongLiang->fontMetrics().lineSpacing() * 3);
     setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
 
     tmr1->setObjectName(QStringLiteral("tmr1"));
@@ -68,10 +78,18 @@ void TFrmBianHaoBuiZe::tmr1Timer()
 {
     tmr1->stop();
     QList<DataPacket> data;
-    if (!Dm1->dmGetSj1({QStringLiteral("select * from bhgz where STM = ") + QuotedStr(RuleName)}, data,
-                       kPermissionNone)) {
+    if (!Dm1->dmGetSj1({QStringLiteral("select * from bhgz where STM = ") + QuotedStr(RuleName),
+                        notesPerDaySql(RuleName)},
+                       data, kPermissionNone)) {
         reject();
         return;
+    }
+    m_notesPerDay.clear();
+    const DataPacket &days = data.at(1);
+    for (int r = 0; r < days.rows.size(); ++r) {
+        const QDate day = QDate::fromString(days.value(r, u"rq").toString(), QStringLiteral("yyyyMMdd"));
+        if (day.isValid())
+            m_notesPerDay[day] += days.value(r, u"sl").toLongLong();
     }
     const DataPacket &rule = data.first();
     const bool found = !rule.rows.isEmpty();
@@ -106,6 +124,28 @@ void TFrmBianHaoBuiZe::UpdateSample()
     rule.Ri = ui->cbbRws->currentText() == u"2" ? 2 : 0;
     rule.Sun = ui->cbbSxhws->currentIndex() + 1;
     ui->edtSl->setText(numberWithSequence(rule, Clock::today(), 1));
+    UpdateCapacity(rule);
+}
+
+void TFrmBianHaoBuiZe::UpdateCapacity(const TBianHaoGuiZeInfo &rule)
+{
+    const bool daily = rule.Ri == 2;
+    const bool monthly = !daily && rule.Yue == 2;
+    const QString every = daily ? QStringLiteral("每天") : monthly ? QStringLiteral("每月") : QStringLiteral("每年");
+    const QString one = daily ? QStringLiteral("一天") : monthly ? QStringLiteral("一个月") : QStringLiteral("一年");
+    const qint64 capacity = sequenceCapacity(rule);
+    const qint64 busiest = busiestPeriod(rule, m_notesPerDay);
+    if (busiest > capacity) {
+        ui->lblRongLiang->setText(QStringLiteral("注意：本账套曾有") + one + QStringLiteral("录入 ")
+                                  + QString::number(busiest) + QStringLiteral(" 张单据，多于") + every
+                                  + QStringLiteral("可编的 ") + QString::number(capacity)
+                                  + QStringLiteral(" 个号（再多时编号自动加长一位），建议增加顺序号位数。"));
+        ui->lblRongLiang->setStyleSheet(QStringLiteral("color: red;"));
+    } else {
+        ui->lblRongLiang->setText(every + QStringLiteral("可编 ") + QString::number(capacity)
+                                  + QStringLiteral(" 个号，再多时编号自动加长一位。"));
+        ui->lblRongLiang->setStyleSheet(QString());
+    }
 }
 
 void TFrmBianHaoBuiZe::btn1Click()

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "base/BaseForm.h"
+#include "data/BianHaoGuiZeInfo.h"
+
+#include <QDate>
+#include <QMap>
 
 #include <memory>
 
@@ -29,8 +33,13 @@ private:
     // Puts a stored rule (or, without a row, the window's defaults) on screen.
     void ShowRule(bool found, const QString &qz, const QString &bhw);
     void UpdateSample();
+    // Says how many notes one period can number, and warns when a period of
+    // this account set has already held more.
+    void UpdateCapacity(const TBianHaoGuiZeInfo &rule);
     void btn1Click();
 
     std::unique_ptr<Ui::TFrmBianHaoBuiZe> ui;
     QTimer *tmr1;
+    // Notes entered on each day (from their serial numbers), read on load.
+    QMap<QDate, qint64> m_notesPerDay;
 };

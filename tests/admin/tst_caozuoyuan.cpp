@@ -22,6 +22,7 @@ private Q_SLOTS:
     void addsOperators();
     void newOperatorHasNoPermissions();
     void deleting();
+    void cannotDeleteOneselfSignedInWithTrailingBlank();
     void ownPasswordChangeIsSilent();
     void otherOperatorsPassword();
     void changesFromElsewhereKeepTheSelection();
@@ -171,6 +172,17 @@ void TestCaoZuoYuan::deleting()
     QCOMPARE(m_env->count(QStringLiteral("czy")), 1);
     dispatched();
     QCOMPARE(names(w), QStringList{QStringLiteral("管理员")});
+}
+
+void TestCaoZuoYuan::cannotDeleteOneselfSignedInWithTrailingBlank()
+{
+    QVERIFY(m_env->openAccountSet(QStringLiteral("test"), QStringLiteral("测试账套"), QStringLiteral("管理员  ")));
+    QCOMPARE(CurrentUser.Name, QStringLiteral("管理员"));
+    TFrmCaoZuoYuanGuanLi *w = open();
+    QVERIFY(select(w, QStringLiteral("管理员")));
+    click(w, "btn2");
+    QCOMPARE(m_host->lastMessage(), QStringLiteral("当前登录操作员不能被删除!"));
+    QCOMPARE(m_env->count(QStringLiteral("czy")), 2);
 }
 
 void TestCaoZuoYuan::ownPasswordChangeIsSilent()

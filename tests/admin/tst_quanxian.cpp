@@ -39,6 +39,8 @@ private Q_SLOTS:
     void ownOperatorManagementCannotBeRemoved();
     void ownChangeTakesEffectWithoutSigningInAgain();
     void unknownOperator();
+    void operatorDeletedMeanwhile();
+    void signedInWithTrailingBlank();
     void cancelSavesNothing();
 
 private:
@@ -167,6 +169,34 @@ void TestQuanXian::unknownOperator()
     QPointer<TFrmCaoZuoYuanQuanXianGuanLi> w = open(QStringLiteral("没有这个人"));
     QTRY_VERIFY(w.isNull());
     QCOMPARE(m_host->messages(), QStringList{QStringLiteral("此操作员不存在！")});
+}
+
+void TestQuanXian::operatorDeletedMeanwhile()
+{
+    QPointer<TFrmCaoZuoYuanQuanXianGuanLi> w = open(QStringLiteral("小王"));
+    m_env->exec(QStringLiteral("delete from czy where ygxm = '小王'"));
+    box(w, "ChkXtsz1")->setChecked(true);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn1")), Qt::LeftButton);
+    QCOMPARE(m_host->messages(), QStringList{QStringLiteral("修改权限出错！此操作员不存在！")});
+    QVERIFY(w->isVisible());
+    // No window hears of a change that did not happen.
+    QCOMPARE(Dm1->commandList().Count(), 0);
+    QCOMPARE(m_env->count(QStringLiteral("czy")), 1);
+    w->close();
+}
+
+void TestQuanXian::signedInWithTrailingBlank()
+{
+    // The engine finds 管理员 for "管理员 "; the guard must still know it is oneself.
+    QVERIFY(m_env->openAccountSet(QStringLiteral("test"), QStringLiteral("测试账套"), QStringLiteral("管理员 ")));
+    QCOMPARE(CurrentUser.Name, QStringLiteral("管理员"));
+    const QString before = qx(QStringLiteral("管理员"));
+    QPointer<TFrmCaoZuoYuanQuanXianGuanLi> w = open(QStringLiteral("管理员"));
+    box(w, "ChkCzygl")->setChecked(false);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn1")), Qt::LeftButton);
+    QCOMPARE(m_host->lastMessage(), QStringLiteral("不能取消当前登录用户的“操作员管理”权限!"));
+    QCOMPARE(qx(QStringLiteral("管理员")), before);
+    w->close();
 }
 
 void TestQuanXian::cancelSavesNothing()

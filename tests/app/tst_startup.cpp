@@ -1,4 +1,5 @@
 #include "ScriptedDialogHost.h"
+#include "WhenModal.h"
 #include "TestEnvironment.h"
 #include "admin/CangYonCiGuanLI.h"
 #include "admin/CaoZuoYuanGuanLi.h"
@@ -102,10 +103,11 @@ private Q_SLOTS:
     void clearAllData();
     void menuOpensTheWindows();
     void changeOwnPassword();
+    void emptyCompanyOffersSettingsOnce();
 
 private:
     // Starts the program to the main window, signed in as 管理员.
-    TFrmZuCuangKou *start();
+    TFrmZuCuangKou *start(bool dismissSettings = true);
     TestEnvironment *m_env = nullptr;
     ScriptedDialogHost *m_host = nullptr;
 };
@@ -124,12 +126,13 @@ void TestStartup::cleanup()
     AskOnClose = true;
 }
 
-TFrmZuCuangKou *TestStartup::start()
+TFrmZuCuangKou *TestStartup::start(bool dismissSettings)
 {
     auto *w = new TFrmZuCuangKou;
     w->setAttribute(Qt::WA_DeleteOnClose);
     chooseFirstAccountSet();
     signIn(QStringLiteral("管理员"));
+    std::unique_ptr<QTimer> dismiss(dismissSettings ? TestUi::dismissModal<TFrmXiTonSeZhi>(nullptr) : nullptr);
     w->show();
     if (!QTest::qWaitFor([] { return !CurrentUser.Name.isEmpty() && Dm1->SqlConXiangGuanSeZhi.isOpen(); }, 10000))
         return nullptr;
@@ -159,6 +162,10 @@ void TestStartup::startsWithTheShippedAccountSet()
     QCOMPARE(XtszInfo.JinEXiaoSu, 2);
     QVERIFY(XtszInfo.ZiDonJiKeHu && XtszInfo.ZiDonJiPinMin && XtszInfo.ZiDonJiXinHao && XtszInfo.ZiDonJiDanWei);
     QVERIFY(XtszInfo.YxDk);
+    // No made-up company goes onto the customers' notes.
+    for (const QString &text : {XtszInfo.GonSiMin, XtszInfo.GonSiDiZhi, XtszInfo.LianXiRen, XtszInfo.DianHua,
+                                XtszInfo.CuanZen, XtszInfo.YouBian, XtszInfo.WangZan, XtszInfo.YouJian})
+        QVERIFY2(text.isEmpty(), qPrintable(text));
     QVERIFY(!w->pnl1->isVisible());
     QVERIFY(w->isEnabled());
     QCOMPARE(IniReadStr(QStringLiteral("LastZangTao"), QStringLiteral("LastZangTao"), AppInfo.IniFile, QString()),
@@ -454,6 +461,72 @@ void TestStartup::menuOpensTheWindows()
     }
     AskOnClose = false;
     w->close();
+}
+
+void TestStartup::emptyCompanyOffersSettingsOnce()
+{
+    // Watches for the settings dialog over every start below.
+    int offers = 0;
+    QString reason;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, [&] {
+        if (auto *s = qobject_cast<TFrmXiTonSeZhi *>(QApplication::activeModalWidget())) {
+            ++offers;
+            auto *line = s->findChild<QLabel *>(QStringLiteral("lblTiShi"));
+            reason = line && line->isVisible() ? line->text() : QStringLiteral("(no reason shown)");
+            s->reject();
+        }
+    });
+    watch.start();
+    auto restart = [&] {
+        QPointer<TFrmZuCuangKou> w = start(false);
+        QVERIFY(w);
+        QTRY_COMPARE(w->mdiArea->subWindowList().size(), 1);
+        QTest::qWait(100);
+        AskOnClose = false;
+        w->close();
+        QTRY_VERIFY(w.isNull());
+        AskOnClose = true;
+    };
+
+    restart();
+    QCOMPARE(offers, 1);
+    QVERIFY2(reason.contains(QStringLiteral("还没有填写公司名称")), qPrintable(reason));
+    // Only once, even though the name is still empty.
+    restart();
+    QCOMPARE(offers, 1);
+
+    // Another account set with an empty name, and an operator who may not
+    // change the settings: not offered to them, but to the next who may.
+    QVERIFY(m_env->openAccountSet(QStringLiteral("zt2"), QStringLiteral("第二个")));
+    m_env->exec(QStringLiteral("insert into czy(ygxm, mm, qx) values ('小王', '', '0001')"));
+    ZtInfo.Name = QStringLiteral("第二个");
+    Dm1->CloseDm();
+    QVERIFY(Dm1->ConToZangTaoLieBiao());
+    QVERIFY(Dm1->SqlConZangTaoLieBiao.execute(
+        QStringLiteral("insert into ztlb(ztm, ztdir, jlrq) values ('第二个', 'zt2', current_timestamp)")));
+    IniWriteStr(QStringLiteral("LastZangTao"), QStringLiteral("LastZangTao"), QStringLiteral("第二个"), AppInfo.IniFile);
+    {
+        auto *w = new TFrmZuCuangKou;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<TFrmZuCuangKou> guard(w);
+        chooseFirstAccountSet();
+        signIn(QStringLiteral("小王"));
+        w->show();
+        QTRY_COMPARE_WITH_TIMEOUT(CurrentUser.Name, QStringLiteral("小王"), 10000);
+        QTRY_COMPARE(w->mdiArea->subWindowList().size(), 1);
+        QTest::qWait(100);
+        AskOnClose = false;
+        w->close();
+        QTRY_VERIFY(guard.isNull());
+        AskOnClose = true;
+    }
+    QCOMPARE(ZtInfo.DirName, QStringLiteral("zt2"));
+    QCOMPARE(offers, 1);
+    restart();
+    QCOMPARE(ZtInfo.DirName, QStringLiteral("zt2"));
+    QCOMPARE(offers, 2);
 }
 
 QTEST_MAIN(TestStartup)

@@ -28,4 +28,20 @@ void whenModal(std::function<void(W *)> act)
     timer->start();
 }
 
+// Closes every modal window of type W that comes up until the returned
+// timer is deleted (for windows a step opens on its own, such as the
+// settings offered at a first sign-in, that a test does not look at).
+template <class W>
+QTimer *dismissModal(QObject *owner)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (auto *w = qobject_cast<W *>(QApplication::activeModalWidget()))
+            w->reject();
+    });
+    timer->start();
+    return timer;
+}
+
 } // namespace TestUi

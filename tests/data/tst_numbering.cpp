@@ -32,6 +32,9 @@ private Q_SLOTS:
     void unreadableRuleGivesNoNumber();
     void failingSearchGivesNoNumber();
     void numberParts();
+    void busyDayKeepsSaving();
+    void busiestPeriod_data();
+    void busiestPeriod();
 
 private:
     // Rows of bhgz as "stm|qz|bhw".
@@ -121,6 +124,28 @@ void TestNumbering::nextNumber_data()
         << none << QStringList{QStringLiteral("No.20110304077")} << day << QStringLiteral("No.20110305001");
     QTest::newRow("last of the width: the next is one character longer")
         << none << QStringList{QStringLiteral("No.20110305999")} << day << QStringLiteral("No.201103051000");
+    // Once the width is used up the numbers grow by a digit and must go on
+    // from the longer ones already made, or every later save gets one number.
+    const QStringList oneDigit{QStringLiteral("shdzb|No.|4221")};
+    QTest::newRow("one digit: after 9 comes 10")
+        << oneDigit << QStringList{QStringLiteral("No.201103059")} << day << QStringLiteral("No.2011030510");
+    QTest::newRow("one digit: after 10 and 11 comes 12")
+        << oneDigit
+        << QStringList{QStringLiteral("No.201103059"), QStringLiteral("No.2011030511"), QStringLiteral("No.2011030510")}
+        << day << QStringLiteral("No.2011030512");
+    QTest::newRow("one digit: past 99 comes 100")
+        << oneDigit << QStringList{QStringLiteral("No.201103059"), QStringLiteral("No.2011030599")} << day
+        << QStringLiteral("No.20110305100");
+    QTest::newRow("after 999 and 1000 comes 1001")
+        << none << QStringList{QStringLiteral("No.20110305999"), QStringLiteral("No.201103051000")} << day
+        << QStringLiteral("No.201103051001");
+    // Zero-padded numbers of an earlier, wider rule and numbers with letters
+    // neither hold the count back nor break it.
+    QTest::newRow("one digit: longer numbers of another kind beside 10")
+        << oneDigit
+        << QStringList{QStringLiteral("No.201103059"), QStringLiteral("No.20110305000012"),
+                       QStringLiteral("No.2011030510"), QStringLiteral("No.20110305X1")}
+        << day << QStringLiteral("No.2011030511");
     QTest::newRow("a sequence that is not a number counts as 0")
         << none << QStringList{QStringLiteral("No.20110305abc")} << day << QStringLiteral("No.20110305001");
     QTest::newRow("quote in the prefix")
@@ -208,6 +233,48 @@ void TestNumbering::numberParts()
     QCOMPARE(numberBase(shortRule, QDate(2011, 3, 5)), QStringLiteral("No.1105"));
     QCOMPARE(numberWithSequence(shortRule, QDate(2011, 3, 5), 1), QStringLiteral("No.11050001"));
     QCOMPARE(numberWithSequence(shortRule, QDate(2011, 3, 5), 12345), QStringLiteral("No.110512345"));
+}
+
+void TestNumbering::busyDayKeepsSaving()
+{
+    // One sequence digit: the eleventh note of a day and those after it save
+    // with numbers of their own.
+    addRules({QStringLiteral("shdzb|No.|4221")});
+    QStringList numbers;
+    for (int n = 0; n < 13; ++n) {
+        Clock::setFixed(QDateTime(QDate(2011, 3, 5), QTime(10, 0, 0, n)));
+        QString err, lsh;
+        QVERIFY2(Dm1->dmDjbcA({QStringLiteral("insert into shdzb (lsh, djbh) values ('||L|S|H||', '||D|J|B|H||')")},
+                              std::nullopt, 12, TCommandInfo(1134), QStringLiteral("shdzb"), err, lsh),
+                 qPrintable(err));
+        numbers << m_env->scalar(QStringLiteral("select djbh from shdzb where lsh = '") + lsh + u'\'').toString();
+    }
+    QCOMPARE(numbers.first(), QStringLiteral("No.201103051"));
+    QCOMPARE(numbers.at(9), QStringLiteral("No.2011030510"));
+    QCOMPARE(numbers.last(), QStringLiteral("No.2011030513"));
+}
+
+void TestNumbering::busiestPeriod_data()
+{
+    QTest::addColumn<QString>("bhw");
+    QTest::addColumn<qint64>("busiest");
+    QTest::newRow("by day") << "4223" << qint64(5);
+    QTest::newRow("by month") << "4203" << qint64(7);
+    QTest::newRow("by year") << "4003" << qint64(9);
+    QTest::newRow("two-digit year, by year") << "2003" << qint64(9);
+}
+
+void TestNumbering::busiestPeriod()
+{
+    QFETCH(QString, bhw);
+    QFETCH(qint64, busiest);
+    // 5 + 2 notes in March 2011, 2 in April 2011, 4 in March 2012.
+    const QMap<QDate, qint64> perDay{{QDate(2011, 3, 4), 5}, {QDate(2011, 3, 5), 2}, {QDate(2011, 4, 5), 2},
+                                     {QDate(2012, 3, 4), 4}};
+    TBianHaoGuiZeInfo rule;
+    QVERIFY(readRuleDigits(bhw, rule));
+    QCOMPARE(::busiestPeriod(rule, perDay), busiest);
+    QCOMPARE(sequenceCapacity(rule), qint64(999));
 }
 
 QTEST_GUILESS_MAIN(TestNumbering)

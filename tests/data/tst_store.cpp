@@ -47,7 +47,7 @@ private Q_SLOTS:
     void failingThirdStatementRollsBackTheFirstTwo();
     void addWithoutRuleOrNumber_data();
     void addWithoutRuleOrNumber();
-    void repeatedLongerNumberIsRefused();
+    void numbersGoOnPastAFullSequence();
     void statusRules_data();
     void statusRules();
     void refusedWithoutPermission();
@@ -233,24 +233,23 @@ void TestStore::addWithoutRuleOrNumber()
     QVERIFY(logText().contains(logged));
 }
 
-void TestStore::repeatedLongerNumberIsRefused()
+void TestStore::numbersGoOnPastAFullSequence()
 {
-    // A one-digit sequence is full after 9: the next number is one character
-    // longer and, being invisible to the search, comes again next time. The
-    // unique document number refuses the second copy and nothing is lost.
+    // A one-digit sequence is full after 9: the numbers grow by a digit and
+    // each save sees the longer ones before it, so none is refused.
     m_env->exec(QStringLiteral("insert into bhgz (stm, qz, bhw) values ('shdzb', 'No.', '4221')"));
     addNote(QStringLiteral("20110305000000009"), 1, 0);
     m_env->exec(QStringLiteral("update shdzb set djbh = 'No.201103059'"));
-    QString err, lsh;
-    QVERIFY(Dm1->dmDjbcA(newNoteStatements(), std::nullopt, 12, TCommandInfo(1134), QStringLiteral("shdzb"), err, lsh));
-    QCOMPARE(m_env->scalar(QStringLiteral("select djbh from shdzb where lsh = ") + QuotedStr(lsh)).toString(),
-             QStringLiteral("No.2011030510"));
-    const QString before = snapshot();
-    Clock::setFixed(Clock::now().addMSecs(1));
-    QVERIFY(!Dm1->dmDjbcA(newNoteStatements(), std::nullopt, 12, TCommandInfo(1134), QStringLiteral("shdzb"), err, lsh));
-    QVERIFY2(err.contains(QStringLiteral("UNQ_SHDZB_DJBH"), Qt::CaseInsensitive), qPrintable(err));
-    QCOMPARE(snapshot(), before);
-    QCOMPARE(Dm1->commandList().Count(), 1);
+    for (const char *expected : {"No.2011030510", "No.2011030511"}) {
+        QString err, lsh;
+        Clock::setFixed(Clock::now().addMSecs(1));
+        QVERIFY2(Dm1->dmDjbcA(newNoteStatements(), std::nullopt, 12, TCommandInfo(1134), QStringLiteral("shdzb"), err,
+                              lsh),
+                 qPrintable(err));
+        QCOMPARE(m_env->scalar(QStringLiteral("select djbh from shdzb where lsh = ") + QuotedStr(lsh)).toString(),
+                 QLatin1StringView(expected));
+    }
+    QCOMPARE(Dm1->commandList().Count(), 2);
 }
 
 void TestStore::statusRules_data()

@@ -3,9 +3,14 @@
 #include "data/GuanLiMiMa.h"
 #include "data/My_Classes.h"
 #include "data/My_WenBenCuLi.h"
+#include "data/AccountSetFiles.h"
 #include "data/SuJuMuKuai.h"
 
+#include "platform/host/Clock.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -23,6 +28,9 @@ private Q_SLOTS:
     void createRefusesNamesAndFoldersInOtherCase_data();
     void createRefusesNamesAndFoldersInOtherCase();
     void deleteAccountSet();
+    void createOverAnOccupiedFolderStops_data();
+    void createOverAnOccupiedFolderStops();
+    void unlistedFoldersAreMovedAsideOrRemoved();
 
 private:
     void answerDialog(const QString &name, const QString &folder, const QString &remark = QString());
@@ -172,6 +180,82 @@ void TestZangTao::deleteAccountSet()
     QCOMPARE(listCount(), 0);
     // The folder stays until the list is next shown.
     QVERIFY(QDir(AppInfo.DataPath + QStringLiteral("default")).exists());
+}
+
+void TestZangTao::createOverAnOccupiedFolderStops_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("an earlier account set's database") << "data.mdb";
+    QTest::newRow("any other file") << "notes.txt";
+}
+
+void TestZangTao::createOverAnOccupiedFolderStops()
+{
+    QFETCH(QString, file);
+    const QString folder = AppInfo.DataPath + QStringLiteral("zt3/");
+    QVERIFY(QDir().mkpath(folder));
+    QFile f(folder + file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("someone's data");
+    f.close();
+    answerDialog(QStringLiteral("第三个"), QStringLiteral("zt3"));
+    m_host->inputs << QStringLiteral("888");
+    QVERIFY(!Dm1->dmXinJianZangTao());
+    QCOMPARE(m_host->lastMessage(), QStringLiteral("账套文件夹被占用！"));
+    QCOMPARE(listCount(), 1);
+    // Nothing in the folder was touched or added.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{file});
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("someone's data"));
+
+    // An empty folder gives way.
+    m_host->clear();
+    QVERIFY(QFile::remove(folder + file));
+    m_host->inputs << QStringLiteral("888");
+    QVERIFY(Dm1->dmXinJianZangTao());
+    QCOMPARE(m_host->lastMessage(), QStringLiteral("创建成功！"));
+    QVERIFY(QFile::exists(folder + QStringLiteral("data.mdb")));
+}
+
+void TestZangTao::unlistedFoldersAreMovedAsideOrRemoved()
+{
+    Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+    const QString data = AppInfo.DataPath;
+    auto put = [](const QString &path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    // Listed (other case): stays. Unlisted with a database, also deep down or
+    // only a backup: moved aside. Unlisted without one: removed.
+    QVERIFY(put(data + QStringLiteral("Default/data.mdb")));
+    QVERIFY(put(data + QStringLiteral("old1/data.mdb")));
+    QVERIFY(put(data + QStringLiteral("old2/sub/DYMB.MDB")));
+    QVERIFY(put(data + QStringLiteral("old3/2025 备份.ZoBak")));
+    QVERIFY(put(data + QStringLiteral("junk/readme.txt")));
+    QVERIFY(QDir().mkpath(data + QStringLiteral("empty")));
+    // A second move on one day gets a name of its own.
+    QVERIFY(put(data + QStringLiteral("已移除/old1-20261213/data.mdb")));
+
+    tidyDataFolder(data, {QStringLiteral("default")});
+
+    QVERIFY(QFile::exists(data + QStringLiteral("Default/data.mdb")));
+    QVERIFY(QFile::exists(data + QStringLiteral("main.mdb")));
+    QVERIFY(QFile::exists(data + QStringLiteral("已移除/old1-20261213/data.mdb")));
+    QVERIFY(QFile::exists(data + QStringLiteral("已移除/old1-20261213-2/data.mdb")));
+    QVERIFY(QFile::exists(data + QStringLiteral("已移除/old2-20261213/sub/DYMB.MDB")));
+    QVERIFY(QFile::exists(data + QStringLiteral("已移除/old3-20261213/2025 备份.ZoBak")));
+    for (const char *gone : {"old1", "old2", "old3", "junk", "empty"})
+        QVERIFY2(!QFileInfo::exists(data + QLatin1StringView(gone)), gone);
+    QFile log(AppInfo.LogFile);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY(text.contains(QStringLiteral("已移到：") + QDir::toNativeSeparators(data + QStringLiteral("已移除/old2-20261213"))));
+    QVERIFY(text.contains(QStringLiteral("已删除不属于任何账套的文件夹：") + QDir::toNativeSeparators(data + QStringLiteral("junk"))));
+    // The folder of moved-aside ones is never taken for a stray account set.
+    tidyDataFolder(data, {QStringLiteral("default")});
+    QVERIFY(QFile::exists(data + QStringLiteral("已移除/old2-20261213/sub/DYMB.MDB")));
+    Clock::setFixed(QDateTime());
 }
 
 QTEST_MAIN(TestZangTao)

@@ -6,6 +6,7 @@
 #include "platform/host/Clock.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void saveNeedsPermission();
     void cancelAndEscapeWriteNothing();
     void failedQueryClosesWindow();
+    void warnsWhenABusyPeriodNeedsMoreDigits();
 
 private:
     // Opens the window for the delivery-note rule and waits for it to load.
@@ -251,6 +253,34 @@ void TestBianHaoGuiZe::failedQueryClosesWindow()
     w->show();
     QTRY_VERIFY(!w->isVisible());
     QCOMPARE(w->result(), int(QDialog::Rejected));
+}
+
+void TestBianHaoGuiZe::warnsWhenABusyPeriodNeedsMoreDigits()
+{
+    // Twelve notes were entered on 4 March, three on 5 March (the serial
+    // number carries the day the number was made).
+    for (int i = 0; i < 15; ++i) {
+        const QString lsh = (i < 12 ? QStringLiteral("20110304") : QStringLiteral("20110305"))
+            + QString::number(i).rightJustified(9, u'0');
+        m_env->exec(QStringLiteral("insert into shdzb (lsh, djbh) values ('%1', 'N%2')").arg(lsh).arg(i));
+    }
+    addRule(QStringLiteral("shdzb"), QStringLiteral("No."), QStringLiteral("4221"));
+    std::unique_ptr<TFrmBianHaoBuiZe> w = open();
+    QLabel *note = child<QLabel>(w.get(), "lblRongLiang");
+    QCOMPARE(note->text(), QStringLiteral("注意：本账套曾有一天录入 12 张单据，多于每天可编的 9 个号"
+                                          "（再多时编号自动加长一位），建议增加顺序号位数。"));
+    QVERIFY(note->styleSheet().contains(u"red"));
+    choose(w.get(), "cbbSxhws", QStringLiteral("2"));
+    QCOMPARE(note->text(), QStringLiteral("每天可编 99 个号，再多时编号自动加长一位。"));
+    QVERIFY(note->styleSheet().isEmpty());
+    // Without the day a month is one period: fifteen notes.
+    choose(w.get(), "cbbRws", QStringLiteral("0"));
+    choose(w.get(), "cbbSxhws", QStringLiteral("1"));
+    QVERIFY(note->text().startsWith(QStringLiteral("注意：本账套曾有一个月录入 15 张单据，多于每月可编的 9 个号")));
+    choose(w.get(), "cbbYws", QStringLiteral("0"));
+    QVERIFY(note->text().startsWith(QStringLiteral("注意：本账套曾有一年录入 15 张单据，多于每年可编的 9 个号")));
+    choose(w.get(), "cbbSxhws", QStringLiteral("3"));
+    QCOMPARE(note->text(), QStringLiteral("每年可编 999 个号，再多时编号自动加长一位。"));
 }
 
 QTEST_MAIN(TestBianHaoGuiZe)

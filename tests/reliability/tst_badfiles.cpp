@@ -10,6 +10,7 @@
 #include "app/DenLu.h"
 #include "base/MyPageControl.h"
 #include "app/ZangTaoXuanZe.h"
+#include "admin/XiTonSeZhi.h"
 #include "app/ZuCuangKou.h"
 #include "controls/DataGrid.h"
 #include "controls/MyStringGrid2.h"
@@ -251,6 +252,8 @@ bool TestBadFiles::startProgram()
     auto *w = new TFrmZuCuangKou;
     w->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<TFrmZuCuangKou> guard(w);
+    // The settings offered at a first sign-in are not what these tests look at.
+    std::unique_ptr<QTimer> dismiss(TestUi::dismissModal<TFrmXiTonSeZhi>(nullptr));
     answerStartUp();
     w->show();
     const bool started = QTest::qWaitFor(

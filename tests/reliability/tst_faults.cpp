@@ -7,6 +7,7 @@
 #include "ScriptedDialogHost.h"
 #include "TestEnvironment.h"
 #include "app/DenLu.h"
+#include "admin/XiTonSeZhi.h"
 #include "app/ZuCuangKou.h"
 #include "app/ZangTaoXuanZe.h"
 #include "controls/InplaceEditListMy.h"
@@ -219,6 +220,8 @@ bool TestFaults::startProgram()
     auto *w = new TFrmZuCuangKou;
     w->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<TFrmZuCuangKou> guard(w);
+    // The settings offered at a first sign-in are not what these tests look at.
+    std::unique_ptr<QTimer> dismiss(TestUi::dismissModal<TFrmXiTonSeZhi>(nullptr));
     Reliability::whenModal<TFrmZangTaoXuanZe>([](TFrmZangTaoXuanZe *z) {
         (void)QTest::qWaitFor([z] { return z->Cds1->rowCount() > 0; }, 5000);
         z->findChild<QPushButton *>(QStringLiteral("btnJinRu"))->click();
