@@ -45,7 +45,7 @@ QString capitalsOf(const QVariant &value)
     case QMetaType::Double:
         return AmountToChinese(value.toDouble());
     case QMetaType::QString:
-        return AmountToChinese(Decimal::parse(value.toString()).value_or(Decimal()));
+        return AmountToChinese(QStringView(value.toString()));
     default:
         if (value.userType() == qMetaTypeId<Decimal>())
             return AmountToChinese(value.value<Decimal>());
