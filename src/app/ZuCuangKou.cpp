@@ -11,6 +11,7 @@
 #include "data/SuJuKuCaoZuo.h"
 #include "data/SuJuMuKuai.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/host/DialogHost.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -365,6 +367,9 @@ bool TFrmZuCuangKou::needs(int permission, const QString &message)
 void SetUpApplication(QApplication &app)
 {
     app.setApplicationName(kApplicationName);
+    // The folders last used for each kind of file are the person's, not the program folder's.
+    setFileDialogFolderStore(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                             QStringLiteral("/folders.ini"));
     QFont font;
     font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
     font.setPointSize(9);

@@ -347,7 +347,7 @@ void TFrmTonJiBase::btn4Click()
 {
     if (!requireRows())
         return;
-    QString file = dialogHost().saveFileName(QStringLiteral("保存Excel"), windowTitle() + QStringLiteral(".xls"),
+    QString file = dialogHost().saveFileName(QStringLiteral("保存Excel"), datedFileName(windowTitle(), QStringLiteral("xls")),
                                              QStringLiteral("Excel文件(*.xls)|*.xls"));
     if (file.isEmpty())
         return;
