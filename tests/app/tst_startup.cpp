@@ -17,17 +17,20 @@
 #include "data/My_Classes.h"
 #include "data/My_WenBenCuLi.h"
 #include "data/SuJuMuKuai.h"
+#include "platform/host/DialogHost.h"
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -102,6 +105,7 @@ private Q_SLOTS:
     void clearAllData();
     void menuOpensTheWindows();
     void changeOwnPassword();
+    void qtDialogsSpeakChinese();
 
 private:
     // Starts the program to the main window, signed in as 管理员.
@@ -454,6 +458,23 @@ void TestStartup::menuOpensTheWindows()
     }
     AskOnClose = false;
     w->close();
+}
+
+// Last: it changes the application's language for the rest of the run.
+void TestStartup::qtDialogsSpeakChinese()
+{
+    SetUpApplication(*qApp);
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    // The print and file dialogs' own words.
+    for (const auto &[context, text] : {std::pair{"QPrintDialog", "&Options >>"}, std::pair{"QFileDialog", "Look in:"}}) {
+        const QString translated = QCoreApplication::translate(context, text);
+        QVERIFY2(translated != QLatin1StringView(text) && translated.contains(QRegularExpression(QStringLiteral("\\p{Han}"))),
+                 qPrintable(translated));
+    }
+    // The calendar of a date box names its months in Chinese.
+    QCOMPARE(QLocale().monthName(12), QStringLiteral("十二月"));
+    setFileDialogFolderStore(QString());
 }
 
 QTEST_MAIN(TestStartup)
