@@ -265,7 +265,8 @@ void TFrmTonJiBase::FormShowSelf()
 {
     if (ZbzdSetPro)
         ZbzdSetPro(Zbzd);
-    Zbzd.SetFromFile(layoutFile());
+    if (!Zbzd.SetFromFile(layoutFile()))
+        Zbzd.FitWidthsToContent(DbGrdEh1->fontMetrics());
     Zbzd.FillDbgrdCol(DbGrdEh1);
     PgcTiaoJian->setFocus();
     RefreshSortCaption();

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void clearAllData();
     void menuOpensTheWindows();
     void changeOwnPassword();
+    void accountSetListShowsWholeDates();
     void qtDialogsSpeakChinese();
 
 private:
@@ -458,6 +459,20 @@ void TestStartup::menuOpensTheWindows()
     }
     AskOnClose = false;
     w->close();
+}
+
+void TestStartup::accountSetListShowsWholeDates()
+{
+    // No layout stored yet: the creation time shows whole.
+    TFrmZangTaoXuanZe chooser;
+    chooser.ChuShiZhi();
+    chooser.show();
+    QTRY_VERIFY(chooser.Cds1->rowCount() > 0);
+    const int field = chooser.Cds1->fieldIndex(u"jlrq");
+    const QString shown = chooser.Cds1->displayText(0, field);
+    QCOMPARE(shown.size(), 19); // yyyy-mm-dd hh:nn:ss
+    const int width = chooser.DbGrd1->columnWidth(chooser.DbGrd1->columnIndex(u"JLRQ"));
+    QVERIFY2(width >= chooser.DbGrd1->fontMetrics().horizontalAdvance(shown) + 8, qPrintable(QString::number(width)));
 }
 
 // Last: it changes the application's language for the rest of the run.

@@ -1,11 +1,14 @@
 // The dialog host's own behaviour: where file dialogs start and what they
-// propose.
+// propose, and message boxes wide enough for their title.
 
 #include "ScriptedDialogHost.h"
+#include "WhenModal.h"
 #include "platform/host/Clock.h"
 #include "platform/host/DialogHost.h"
 
 #include <QDir>
+#include <QFontMetrics>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +29,7 @@ private Q_SLOTS:
     void startsInDocumentsThenTheLastFolderOfTheKind();
     void lastFoldersOutliveTheRun();
     void datedFileNames();
+    void messageBoxFitsItsTitle();
 
 private:
     QTemporaryDir m_home;
@@ -126,6 +130,24 @@ void TestDialogHost::datedFileNames()
     QCOMPARE(datedFileName(QStringLiteral("No.2011/03:05*1"), QStringLiteral("html")),
              QStringLiteral("No.2011_03_05_1 2011-03-05.html"));
     QCOMPARE(datedFileName(QStringLiteral("默认账套"), QString()), QStringLiteral("默认账套 2011-03-05"));
+}
+
+void TestDialogHost::messageBoxFitsItsTitle()
+{
+    // The real host, with a short text under a long title.
+    QtDialogHost real;
+    setDialogHost(&real);
+    const QString title = QStringLiteral("友情提示：请注意这一条提示的标题比它的正文长得多");
+    int width = 0;
+    TestUi::whenModal<QMessageBox>([&width](QMessageBox *box) {
+        width = box->width();
+        box->accept();
+    });
+    real.message(title, QStringLiteral("好。"), DialogHost::Icon::Information);
+    setDialogHost(nullptr);
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    QVERIFY2(width > QFontMetrics(titleFont).horizontalAdvance(title) + 100, qPrintable(QString::number(width)));
 }
 
 QTEST_MAIN(TestDialogHost)

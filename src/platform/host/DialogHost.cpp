@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,22 @@ DialogHost *g_host = nullptr;
 QWidget *activeParent()
 {
     return QApplication::activeWindow();
+}
+
+// A message box sizes itself to its text alone, so a short text left the
+// title ("友情提示：") cut off in the title bar. Room for the title in a
+// title bar's larger bold font, beside the bar's icon and buttons.
+void makeRoomForTitle(QMessageBox &box)
+{
+    constexpr int kTitleBarExtras = 150;
+    QFont titleFont = box.font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    titleFont.setBold(true);
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarExtras;
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
 }
 
 QHash<QString, QString> g_lastFolders; // by kind of file
@@ -144,6 +162,7 @@ void QtDialogHost::message(const QString &caption, const QString &text, Icon ico
                     caption, text, QMessageBox::NoButton, activeParent());
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    makeRoomForTitle(box);
     box.exec();
 }
 
@@ -155,6 +174,7 @@ bool QtDialogHost::question(const QString &caption, const QString &text)
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    makeRoomForTitle(box);
     box.exec();
     return box.clickedButton() == yes;
 }
