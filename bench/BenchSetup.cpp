@@ -33,12 +33,12 @@ bool BenchDialogHost::inputText(const QString &, const QString &, QString *, QCh
     return false;
 }
 
-QString BenchDialogHost::openFileName(const QString &, const QString &, const QString &)
+QString BenchDialogHost::askOpenFileName(const QString &, const QString &, const QString &)
 {
     return QString();
 }
 
-QString BenchDialogHost::saveFileName(const QString &, const QString &, const QString &)
+QString BenchDialogHost::askSaveFileName(const QString &, const QString &, const QString &)
 {
     return QString();
 }

@@ -16,11 +16,13 @@ public:
     bool question(const QString &caption, const QString &text) override;
     bool inputText(const QString &caption, const QString &prompt, QString *value, QChar mask,
                    int maxLength) override;
-    QString openFileName(const QString &caption, const QString &directory, const QString &filter) override;
-    QString saveFileName(const QString &caption, const QString &proposedPath, const QString &filter) override;
     bool printDialog(QPrinter *printer) override;
 
     QStringList messages;
+
+protected:
+    QString askOpenFileName(const QString &caption, const QString &directory, const QString &filter) override;
+    QString askSaveFileName(const QString &caption, const QString &proposedPath, const QString &filter) override;
 };
 
 // The folder of the built program (bin/ with defzt/ and data/main.mdb).

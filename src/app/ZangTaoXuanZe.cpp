@@ -98,7 +98,8 @@ void TFrmZangTaoXuanZe::showEvent(QShowEvent *event)
 void TFrmZangTaoXuanZe::tmr1Timer()
 {
     ZtLbzdSetPro(Lbzd);
-    Lbzd.SetFromFile(layoutFile());
+    if (!Lbzd.SetFromFile(layoutFile()))
+        Lbzd.FitWidthsToContent(DbGrd1->fontMetrics());
     Lbzd.FillDbgrdCol(DbGrd1);
     if (!FillDbGrd1())
         reject();

@@ -12,16 +12,21 @@
 #include "data/SuJuKuCaoZuo.h"
 #include "data/SuJuMuKuai.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/host/DialogHost.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFont>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace {
@@ -367,6 +372,20 @@ bool TFrmZuCuangKou::needs(int permission, const QString &message)
 void SetUpApplication(QApplication &app)
 {
     app.setApplicationName(kApplicationName);
+    // Qt's own dialogs (print, file, the calendar of a date box) in Chinese,
+    // whatever language the desktop runs in. Without the translation files
+    // they stay English and everything else works.
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    auto *qtTexts = new QTranslator(&app);
+    if (qtTexts->load(chinese, QStringLiteral("qt"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
+    else
+        qWarning("Qt's Chinese translations are missing (package qt6-translations-l10n)");
+    // The folders last used for each kind of file are the person's, not the program folder's.
+    setFileDialogFolderStore(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                             QStringLiteral("/folders.ini"));
     QFont font;
     font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
     font.setPointSize(9);

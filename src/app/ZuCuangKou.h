@@ -83,6 +83,7 @@ private:
     bool m_started = false;
 };
 
-// The program's name and font (Latin digits from DejaVu, Chinese from the
-// Simplified Chinese Noto face), set on the application before any window.
+// The program's name, font (Latin digits from DejaVu, Chinese from the
+// Simplified Chinese Noto face), Chinese locale and Qt's Chinese texts, set
+// on the application before any window.
 void SetUpApplication(QApplication &app);

@@ -20,6 +20,15 @@ XlsStyle::HAlign hAlign(DataGridColumn::Alignment a)
     }
 }
 
+// The list and statistics windows mark the sorted columns with an arrow
+// after the title; the file carries the caption alone.
+QString captionOf(QString title)
+{
+    while (title.endsWith(u'↑') || title.endsWith(u'↓'))
+        title.chop(1);
+    return title;
+}
+
 // Splits a pattern into quoted literals (kept, re-quoted with ") and code,
 // which the callback may rewrite.
 template<typename Code>
@@ -133,7 +142,7 @@ bool exportGridToXls(const DataGrid &grid, const QString &path, QString *error)
     QList<Out> outs;
     for (int i = 0; i < columns.size(); ++i) {
         const DataGridColumn &c = columns.at(i);
-        book.setText(sheet, 0, i, c.title, title);
+        book.setText(sheet, 0, i, captionOf(c.title), title);
         book.setColumnWidth(sheet, i, c.width);
         Out o;
         o.style.hAlign = hAlign(c.alignment);

@@ -80,9 +80,16 @@ QString AmountToChinese(Decimal amount)
 
 QString AmountToChinese(double amount)
 {
-    if (const auto d = Decimal::fromDouble(amount))
+    // Straight to cents from the full value: through four places first,
+    // 0.01499 would become 0.0150 and then 2 cents.
+    if (const auto d = Decimal::fromDouble(amount, 2, Decimal::Ties::ToEven))
         return AmountToChinese(*d);
     return QString();
+}
+
+QString AmountToChinese(QStringView amount)
+{
+    return AmountToChinese(Decimal::parse(amount, 2, Decimal::Ties::ToEven).value_or(Decimal()));
 }
 
 QString DigitToChinese(qint64 digit)

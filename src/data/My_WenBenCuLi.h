@@ -10,6 +10,9 @@ class QWidget;
 // Cents are rounded to the nearest, ties to even.
 QString AmountToChinese(Decimal amount);
 QString AmountToChinese(double amount);
+// An amount written as text, rounded to cents from all its digits; a text
+// that is no number counts as 0.
+QString AmountToChinese(QStringView amount);
 // 0..9 (sign dropped) → 零 壹 贰 叁 肆 伍 陆 柒 捌 玖; other values give an empty text.
 QString DigitToChinese(qint64 digit);
 // The number with exactly `decimals` places, no thousands separator.

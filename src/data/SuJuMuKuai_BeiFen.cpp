@@ -6,7 +6,6 @@
 #include "data/My_Classes.h"
 #include "data/My_DlgBox.h"
 #include "platform/firebird/FbServices.h"
-#include "platform/host/Clock.h"
 #include "platform/host/DialogHost.h"
 
 #include <QApplication>
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -126,11 +124,8 @@ void TDm1::Ztbf()
 {
     if (!checkPermission(6))
         return;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    const QString proposed = folder + u'/' + ZtInfo.Name + Clock::today().toString(QStringLiteral(" yyyy-MM-dd "))
-        + QStringLiteral("备份.ZoBak");
+    // The dialog host puts the name into the folder of the last backup.
+    const QString proposed = datedFileName(ZtInfo.Name, QString()) + QStringLiteral(" 备份.ZoBak");
     const QString chosen = dialogHost().saveFileName(QStringLiteral("请输入备份文件名及备份位置"), proposed, kFilter);
     if (chosen.isEmpty())
         return;

@@ -152,11 +152,13 @@ bool TCols_zo::SetSort(const QString &FdName)
     return false;
 }
 
-void TCols_zo::SetFromFile(const QString &FileName)
+bool TCols_zo::SetFromFile(const QString &FileName)
 {
     const IniFile ini(FileName);
-    if (ini.exists())
-        SetFromIni(ini);
+    if (!ini.exists())
+        return false;
+    SetFromIni(ini);
+    return true;
 }
 
 void TCols_zo::SetFromIni(const IniFile &ini)

@@ -8,6 +8,7 @@
 class ClientDataSet;
 class IniFile;
 class DataGrid;
+class QFontMetrics;
 class TMyStringGrid2;
 
 // Each enumeration is kept in one byte; the numbers are what layout files hold.
@@ -56,8 +57,9 @@ public:
     int SuoDinLieSu() const { return FSuoDinLieSu; }
     void SetSuoDinLieSu(int Value) { FSuoDinLieSu = Value; }
 
-    // Overlays the saved choices of a layout file; nothing when it does not exist.
-    void SetFromFile(const QString &FileName);
+    // Overlays the saved choices of a layout file; nothing when it does not
+    // exist. True when a file was read.
+    bool SetFromFile(const QString &FileName);
     void SetFromIni(const IniFile &ini);
     // Writes the whole layout file anew; false and the reason on failure.
     bool SaveToFile(const QString &FileName, QString *error = nullptr);
@@ -79,6 +81,10 @@ public:
     void FillStrGrdCol(TMyStringGrid2 *StrGrd1) const;
     void SetColSortandWidthFromDbGrd(const DataGrid *aDbGrd);
     void SetColSortAndWidthFromStrGrd(const TMyStringGrid2 *aStrGrd);
+    // For a window without a stored layout: widens the columns whose width
+    // would cut a date, a date and time, a document number or the title
+    // with its sort arrow, in the given font. Never narrows a column.
+    void FitWidthsToContent(const QFontMetrics &fm);
 
     friend bool operator==(const TCols_zo &, const TCols_zo &) = default;
 };

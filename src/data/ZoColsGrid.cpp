@@ -5,8 +5,29 @@
 #include "controls/DataGrid.h"
 #include "controls/MyStringGrid2.h"
 
+#include <QFontMetrics>
+
 namespace {
 constexpr int kRowNumberWidth = 51;
+// Room around a cell's or a title's text.
+constexpr int kTextPadding = 16;
+}
+
+void TCols_zo::FitWidthsToContent(const QFontMetrics &fm)
+{
+    for (TColInfo_zo &c : ColInfos) {
+        // The longest the column usually holds: the default numbering rule's
+        // "No." and up to twelve digits, a date, a date and time.
+        QString sample;
+        if (c.DbZdm.compare(QStringLiteral("DJBH"), Qt::CaseInsensitive) == 0)
+            sample = QStringLiteral("No.000000000000");
+        else if (c.Sjlx == sjlxRq)
+            sample = QStringLiteral("0000-00-00");
+        else if (c.Sjlx == sjlxRqsj)
+            sample = QStringLiteral("0000-00-00 00:00:00");
+        const int text = std::max(fm.horizontalAdvance(sample), fm.horizontalAdvance(c.CxXsm + u'↓'));
+        c.Lk = std::max(c.Lk, text + kTextPadding);
+    }
 }
 
 void TCols_zo::FillDbgrdCol(DataGrid *DbGrd) const

@@ -128,14 +128,16 @@ void TFrmDanJuGuanLiBase::FormShowSelf()
     // 1. The layouts, their files and the grids.
     if (ZbzdSetPro)
         ZbzdSetPro(Zbzd);
-    Zbzd.SetFromFile(zbzdFile());
+    if (!Zbzd.SetFromFile(zbzdFile()))
+        Zbzd.FitWidthsToContent(DbGrd1->fontMetrics());
     Zbzd.FillDbgrdCol(DbGrd1);
     SetSortCaption();
     const bool hasLines = !CSt.isEmpty();
     if (hasLines) {
         if (CbzdSetPro)
             CbzdSetPro(Cbzd);
-        Cbzd.SetFromFile(cbzdFile());
+        if (!Cbzd.SetFromFile(cbzdFile()))
+            Cbzd.FitWidthsToContent(DbGrdCb->fontMetrics());
         Cbzd.FillDbgrdCol(DbGrdCb);
         SetHeJiRow();
     }
@@ -145,6 +147,7 @@ void TFrmDanJuGuanLiBase::FormShowSelf()
 
     // 2. The quick search's fields: every column the person may see.
     dtp1->setDateTime(Clock::now());
+    fitSearchPanel();
     cbb1->clear();
     for (const TColInfo_zo &c : std::as_const(Zbzd.ColInfos)) {
         if (c.XSFS != lxsBiYin)

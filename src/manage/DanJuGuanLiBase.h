@@ -170,6 +170,10 @@ private:
     void btnGuanBiChaZhaoClick();
     bool RunSearch(const QString &filter);
     void SetSearching(bool on);
+    // The quick search panel's width, with or without "关闭查找", and its
+    // fitting to the date box once the window has its font.
+    int searchPanelWidth(bool ending) const;
+    void fitSearchPanel();
     TDuoTiaoJian MultiConditions() const;
     void UpdateRowStates();
 

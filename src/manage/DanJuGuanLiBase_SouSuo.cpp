@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -140,5 +141,27 @@ void TFrmDanJuGuanLiBase::SetSearching(bool on)
 {
     m_searching = on;
     btnGuanBiChaZhao->setVisible(on);
-    pnlChaZhao->setFixedWidth(on ? kSearchPanelWidthEnding : kSearchPanelWidth);
+    pnlChaZhao->setFixedWidth(searchPanelWidth(on));
+}
+
+void TFrmDanJuGuanLiBase::fitSearchPanel()
+{
+    // The date box is as wide as the longer of its two formats needs, in
+    // the font it shows on screen.
+    const QString format = dtp1->displayFormat();
+    dtp1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    dtp1->setMinimumWidth(dtp1->sizeHint().width());
+    dtp1->setDisplayFormat(format);
+    pnlChaZhao->setFixedWidth(searchPanelWidth(m_searching));
+}
+
+int TFrmDanJuGuanLiBase::searchPanelWidth(bool ending) const
+{
+    // The designed widths leave the date box too narrow for its date and
+    // time ("2026-1" showed): the panel grows by what the box lacks.
+    const int spacing = pnlChaZhao->layout()->spacing();
+    int others = cbb1->minimumWidth() + cbb2->minimumWidth() + btn12->minimumWidth() + 3 * spacing;
+    if (ending)
+        others += btnGuanBiChaZhao->minimumWidth() + spacing;
+    return std::max(ending ? kSearchPanelWidthEnding : kSearchPanelWidth, others + dtp1->minimumWidth());
 }

@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int kLeftPanelWidth = 200;
-constexpr int kSearchPanelWidth = 233;
 
 QStringList relationItems()
 {
@@ -122,7 +121,7 @@ void TFrmDanJuGuanLiBase::buildToolbar(QWidget *bar)
     search->addWidget(dtp1, 1);
     search->addWidget(btn12);
     search->addWidget(btnGuanBiChaZhao);
-    pnlChaZhao->setFixedWidth(kSearchPanelWidth);
+    pnlChaZhao->setFixedWidth(searchPanelWidth(false));
     tlb1->addWidget(pnlChaZhao);
 }
 

@@ -5,6 +5,7 @@
 #include "data/SuJuMuKuai.h"
 #include "notes/MuBanKu.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/host/DialogHost.h"
 #include "platform/host/PrinterHost.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
@@ -45,7 +46,7 @@ QString capitalsOf(const QVariant &value)
     case QMetaType::Double:
         return AmountToChinese(value.toDouble());
     case QMetaType::QString:
-        return AmountToChinese(Decimal::parse(value.toString()).value_or(Decimal()));
+        return AmountToChinese(QStringView(value.toString()));
     default:
         if (value.userType() == qMetaTypeId<Decimal>())
             return AmountToChinese(value.value<Decimal>());
@@ -93,7 +94,7 @@ TFrmDaYinBase::TFrmDaYinBase(QWidget *parent) : TFrmBase(parent)
         action->setVisible(filter.visibleInMenu);
         const ExportFormat format = filter.format;
         connect(action, &QAction::triggered, this, [this, format] {
-            if (frxRpt1->exportReport(format)) {
+            if (frxRpt1->exportReport(format, datedFileName(exportName(), QString()))) {
                 ShowReport();
             } else if (!frxRpt1->errorString().isEmpty()) {
                 ShowTip(frxRpt1->errorString());

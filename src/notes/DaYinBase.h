@@ -104,6 +104,10 @@ protected:
     void addToolWidget(QWidget *widget);
     void showEvent(QShowEvent *event) override;
 
+    // What an exported file is named after (the date is added): the
+    // window's caption unless a subclass knows better.
+    virtual QString exportName() const { return windowTitle(); }
+
     // The message shown when MuBanFile does not load.
     static QString LoadFailedMessage();
 

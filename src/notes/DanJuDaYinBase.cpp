@@ -131,3 +131,10 @@ void TFrmDanJuDaYinBase::done(int result)
         IniWriteInt(MinNumKey(), objectName(), SpnZuiShaoTiaoMuSu->value(), fIniFile);
     }
 }
+
+QString TFrmDanJuDaYinBase::exportName() const
+{
+    const QString number =
+        CdsZb->isActive() && CdsZb->rowCount() > 0 ? CdsZb->value(0, u"djbh").toString().trimmed() : QString();
+    return number.isEmpty() ? TFrmDaYinBase::exportName() : number;
+}

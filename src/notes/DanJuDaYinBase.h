@@ -49,6 +49,8 @@ protected:
     bool SetZhi() override;
     void FormCreateSelf() override;
     QVariant FrxRpt1UserFunction(const QString &MethodName, const QVariantList &Params) override;
+    // The document's number, when the header row carries one.
+    QString exportName() const override;
 
     void showEvent(QShowEvent *event) override;
     void done(int result) override;

@@ -102,6 +102,32 @@ bool chartDatePresetRange(ChartKind kind, const QString &name, QDate today, Date
     return datePresetRange(name, today, range);
 }
 
+QString chartRangeRefusal(ChartKind kind, QDate start, QDate end)
+{
+    if (!start.isValid() || !end.isValid() || end < start)
+        return QString();
+    switch (kind) {
+    case ChartKind::Day:
+        if (start.daysTo(end) + 1 > 3660)
+            return QStringLiteral("日期范围太长：日报表最多统计3660天（约10年），请缩小日期范围！");
+        break;
+    case ChartKind::Month:
+        if ((qint64(end.year()) - start.year()) * 12 + end.month() - start.month() + 1 > 1200)
+            return QStringLiteral("日期范围太长：月报表最多统计1200个月（100年），请缩小日期范围！");
+        break;
+    case ChartKind::Year:
+        if (end.year() - start.year() + 1 > 100)
+            return QStringLiteral("日期范围太长：年报表最多统计100年，请缩小日期范围！");
+        break;
+    case ChartKind::Handler:
+    case ChartKind::Customer:
+    case ChartKind::ProductName:
+    case ChartKind::Product:
+        break;
+    }
+    return QString();
+}
+
 ChartQuery chartQuery(ChartKind kind)
 {
     switch (kind) {

@@ -23,6 +23,12 @@ QString chartInitialPreset(ChartKind kind);
 // statement names of DatePresets. False for a name not in the window's list.
 bool chartDatePresetRange(ChartKind kind, const QString &name, QDate today, DateRange &range);
 
+// Why a period chart refuses the range start..end, or "" when it may be
+// drawn: one row and one point per day of a thousand-year range would hang
+// the window. By day up to 3660 days (ten years), by month up to 1200
+// months, by year up to 100 years; charts by name have no limit.
+QString chartRangeRefusal(ChartKind kind, QDate start, QDate end);
+
 // The grouping statement around the filter clause, and the column the chart
 // labels its points with.
 struct ChartQuery

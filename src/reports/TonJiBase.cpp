@@ -265,7 +265,8 @@ void TFrmTonJiBase::FormShowSelf()
 {
     if (ZbzdSetPro)
         ZbzdSetPro(Zbzd);
-    Zbzd.SetFromFile(layoutFile());
+    if (!Zbzd.SetFromFile(layoutFile()))
+        Zbzd.FitWidthsToContent(DbGrdEh1->fontMetrics());
     Zbzd.FillDbgrdCol(DbGrdEh1);
     PgcTiaoJian->setFocus();
     RefreshSortCaption();
@@ -347,7 +348,7 @@ void TFrmTonJiBase::btn4Click()
 {
     if (!requireRows())
         return;
-    QString file = dialogHost().saveFileName(QStringLiteral("保存Excel"), windowTitle() + QStringLiteral(".xls"),
+    QString file = dialogHost().saveFileName(QStringLiteral("保存Excel"), datedFileName(windowTitle(), QStringLiteral("xls")),
                                              QStringLiteral("Excel文件(*.xls)|*.xls"));
     if (file.isEmpty())
         return;

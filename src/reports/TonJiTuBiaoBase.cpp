@@ -1,12 +1,14 @@
 #include "TonJiTuBiaoBase.h"
 
 #include "controls/DataGrid.h"
+#include "data/My_DlgBox.h"
 #include "data/SuJuMuKuai.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/host/Clock.h"
 #include "reports/ConditionPanel.h"
 #include "reports/DatePresets.h"
 #include "reports/SalesLineChart.h"
+#include "reports/TonJiTiaoJian.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,7 +97,14 @@ void TFrmTonJiTuBiaoBase::cbb3Change()
 
 bool TFrmTonJiTuBiaoBase::BeforetonJiCheck()
 {
-    return TiaoJian->checkBeforeGeneration(this);
+    if (!TiaoJian->checkBeforeGeneration(this))
+        return false;
+    const TTonJiTiaoJian c = TiaoJian->conditions();
+    const QString refusal = chartRangeRefusal(TuBiaoLeiXin, c.start, c.end);
+    if (refusal.isEmpty())
+        return true;
+    ShowTip(refusal);
+    return false;
 }
 
 bool TFrmTonJiTuBiaoBase::SetSqlTiaoJian()

@@ -18,17 +18,20 @@
 #include "data/My_Classes.h"
 #include "data/My_WenBenCuLi.h"
 #include "data/SuJuMuKuai.h"
+#include "platform/host/DialogHost.h"
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -104,6 +107,8 @@ private Q_SLOTS:
     void menuOpensTheWindows();
     void changeOwnPassword();
     void emptyCompanyOffersSettingsOnce();
+    void accountSetListShowsWholeDates();
+    void qtDialogsSpeakChinese();
 
 private:
     // Starts the program to the main window, signed in as 管理员.
@@ -527,6 +532,35 @@ void TestStartup::emptyCompanyOffersSettingsOnce()
     restart();
     QCOMPARE(ZtInfo.DirName, QStringLiteral("zt2"));
     QCOMPARE(offers, 2);
+void TestStartup::accountSetListShowsWholeDates()
+{
+    // No layout stored yet: the creation time shows whole.
+    TFrmZangTaoXuanZe chooser;
+    chooser.ChuShiZhi();
+    chooser.show();
+    QTRY_VERIFY(chooser.Cds1->rowCount() > 0);
+    const int field = chooser.Cds1->fieldIndex(u"jlrq");
+    const QString shown = chooser.Cds1->displayText(0, field);
+    QCOMPARE(shown.size(), 19); // yyyy-mm-dd hh:nn:ss
+    const int width = chooser.DbGrd1->columnWidth(chooser.DbGrd1->columnIndex(u"JLRQ"));
+    QVERIFY2(width >= chooser.DbGrd1->fontMetrics().horizontalAdvance(shown) + 8, qPrintable(QString::number(width)));
+}
+
+// Last: it changes the application's language for the rest of the run.
+void TestStartup::qtDialogsSpeakChinese()
+{
+    SetUpApplication(*qApp);
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    // The print and file dialogs' own words.
+    for (const auto &[context, text] : {std::pair{"QPrintDialog", "&Options >>"}, std::pair{"QFileDialog", "Look in:"}}) {
+        const QString translated = QCoreApplication::translate(context, text);
+        QVERIFY2(translated != QLatin1StringView(text) && translated.contains(QRegularExpression(QStringLiteral("\\p{Han}"))),
+                 qPrintable(translated));
+    }
+    // The calendar of a date box names its months in Chinese.
+    QCOMPARE(QLocale().monthName(12), QStringLiteral("十二月"));
+    setFileDialogFolderStore(QString());
 }
 
 QTEST_MAIN(TestStartup)

@@ -82,14 +82,15 @@ bool ScriptedDialogHost::inputText(const QString &caption, const QString &prompt
     return true;
 }
 
-QString ScriptedDialogHost::openFileName(const QString &caption, const QString &, const QString &filter)
+QString ScriptedDialogHost::askOpenFileName(const QString &caption, const QString &directory, const QString &filter)
 {
     shown.append({QStringLiteral("open"), caption, filter, Icon::None});
+    lastDirectory = directory;
     lastFilter = filter;
     return openFiles.isEmpty() ? QString() : openFiles.takeFirst();
 }
 
-QString ScriptedDialogHost::saveFileName(const QString &caption, const QString &proposedPath, const QString &filter)
+QString ScriptedDialogHost::askSaveFileName(const QString &caption, const QString &proposedPath, const QString &filter)
 {
     shown.append({QStringLiteral("save"), caption, proposedPath, Icon::None});
     lastProposedPath = proposedPath;

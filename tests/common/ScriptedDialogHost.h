@@ -46,13 +46,16 @@ public:
     bool question(const QString &caption, const QString &text) override;
     bool inputText(const QString &caption, const QString &prompt, QString *value, QChar mask,
                    int maxLength) override;
-    QString openFileName(const QString &caption, const QString &directory, const QString &filter) override;
-    QString saveFileName(const QString &caption, const QString &proposedPath, const QString &filter) override;
     bool printDialog(QPrinter *printer) override;
 
-    // Details of the last input box and save dialog, for tests that check them.
+    // Details of the last input box and file dialog, for tests that check them.
     QChar lastMask;
     int lastMaxLength = 0;
-    QString lastProposedPath;
+    QString lastProposedPath; // of a save dialog, with the folder it starts in
+    QString lastDirectory;    // where an open dialog starts
     QString lastFilter;
+
+protected:
+    QString askOpenFileName(const QString &caption, const QString &directory, const QString &filter) override;
+    QString askSaveFileName(const QString &caption, const QString &proposedPath, const QString &filter) override;
 };

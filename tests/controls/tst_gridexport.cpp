@@ -163,7 +163,8 @@ void TestGridExport::writesWhatTheGridShows()
     Sheet xl(path);
     QVERIFY(xl.ok());
     QCOMPARE(xl.size(), (QPair<unsigned, unsigned>(5, 7))); // titles, 3 rows, footer; LSH hidden
-    const QStringList titles{QStringLiteral("客户名称"), QStringLiteral("单据编号↓"), QStringLiteral("已打印"),
+    // The sort arrow on the grid's title stays out of the file.
+    const QStringList titles{QStringLiteral("客户名称"), QStringLiteral("单据编号"), QStringLiteral("已打印"),
                              QStringLiteral("单据金额"), QStringLiteral("业务日期"), QStringLiteral("录入时间"),
                              QStringLiteral("数量")};
     for (int c = 0; c < titles.size(); ++c)

@@ -17,6 +17,8 @@ class TestUtilities : public QObject
 private Q_SLOTS:
     void amountToChinese_data();
     void amountToChinese();
+    void amountToChineseFromDoubleOrText_data();
+    void amountToChineseFromDoubleOrText();
     void digitAndFormat();
     void splitStr_data();
     void splitStr();
@@ -62,6 +64,29 @@ void TestUtilities::amountToChinese()
     QFETCH(QString, amount);
     QFETCH(QString, expected);
     QCOMPARE(AmountToChinese(*Decimal::parse(amount)), expected);
+}
+
+// Amounts that arrive as a double (report values) or as text (script
+// arguments) go to cents once, from their full value.
+void TestUtilities::amountToChineseFromDoubleOrText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("just below half a cent") << 0.01499 << "0.01499" << "壹分整";
+    QTest::newRow("just above half a cent") << 12.34501 << "12.34501" << "壹拾贰元叁角伍分整";
+    QTest::newRow("tie to the even cent") << 0.125 << "0.125" << "壹角贰分整";
+    QTest::newRow("below half a cent rounds to nothing") << 0.0049999 << "0.0049999" << "零元整";
+    QTest::newRow("negative") << -12.3 << "-12.30" << "负壹拾贰元叁角整";
+}
+
+void TestUtilities::amountToChineseFromDoubleOrText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(AmountToChinese(value), expected);
+    QCOMPARE(AmountToChinese(QStringView(text)), expected);
 }
 
 void TestUtilities::digitAndFormat()

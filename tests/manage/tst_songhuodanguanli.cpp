@@ -147,6 +147,7 @@ private Q_SLOTS:
     void batchSettlementFromTheList();
     void batchSettlementDialog();
     void quickSearchFields();
+    void firstOpenWidthsFitNumbersAndDates();
     void quickSearch();
     void multiConditionSearch();
     void settingsCommandShowsNewDecimals();
@@ -1042,6 +1043,42 @@ void TestSonHuoDanGuanLi::quickSearchFields()
              QStringLiteral("客户名称"));
 }
 
+void TestSonHuoDanGuanLi::firstOpenWidthsFitNumbersAndDates()
+{
+    // Without a stored layout: a whole number of the default rule, a date
+    // and a date with time fit their columns, and the date-time search box
+    // shows all of its text.
+    {
+        auto w = open();
+        auto *grid = child<DataGrid>(w.get(), "DbGrd1");
+        const QFontMetrics fm = grid->fontMetrics();
+        const struct
+        {
+            const char16_t *field;
+            const char16_t *text;
+        } cases[] = {{u"DJBH", u"No.20261213001"}, {u"YWRQ", u"2026-12-13"}, {u"LRSJ", u"2026-12-13 10:58:58"}};
+        for (const auto &c : cases) {
+            const int width = grid->columnWidth(grid->columnIndex(c.field));
+            QVERIFY2(width >= fm.horizontalAdvance(QString::fromUtf16(c.text)) + 8,
+                     qPrintable(QString::fromUtf16(c.field) + u' ' + QString::number(width)));
+        }
+        auto *dtp1 = child<QDateTimeEdit>(w.get(), "dtp1");
+        child<QComboBox>(w.get(), "cbb1")->setCurrentText(QStringLiteral("录入时间"));
+        QTest::qWait(10);
+        QVERIFY2(dtp1->width() >= dtp1->sizeHint().width(),
+                 qPrintable(QString::number(dtp1->width()) + u'<' + QString::number(dtp1->sizeHint().width())));
+        w->close(); // stores the layout
+    }
+    // A stored layout keeps the widths the person gave.
+    TCols_zo layout;
+    ShdZbzdSetPro(layout);
+    QVERIFY(layout.SaveToFile(ZtInfo.Path + QStringLiteral("ShdGlSName_db1.db")));
+    auto w = open();
+    auto *grid = child<DataGrid>(w.get(), "DbGrd1");
+    QCOMPARE(grid->columnWidth(grid->columnIndex(u"DJBH")), 80);
+    QCOMPARE(grid->columnWidth(grid->columnIndex(u"YWRQ")), 80);
+}
+
 void TestSonHuoDanGuanLi::quickSearch()
 {
     addNotes(10);
@@ -1050,7 +1087,9 @@ void TestSonHuoDanGuanLi::quickSearch()
     auto *cbb1 = child<QComboBox>(w.get(), "cbb1");
     auto *edt1 = child<QLineEdit>(w.get(), "Edt1");
     QWidget *panel = child<QWidget>(w.get(), "pnlChaZhao");
-    QCOMPARE(panel->width(), 233);
+    // The designed width, or more where the date box needs it.
+    const int designedWidth = panel->width();
+    QVERIFY(designedWidth >= 233);
     QVERIFY(child<QPushButton>(w.get(), "btnGuanBiChaZhao")->isHidden());
 
     // A number that does not read: the filter and the rows stay.
@@ -1069,7 +1108,7 @@ void TestSonHuoDanGuanLi::quickSearch()
     QCOMPARE(cds(w.get())->rowCount(), 1);
     QVERIFY(w->isSearching());
     QVERIFY(!child<QPushButton>(w.get(), "btnGuanBiChaZhao")->isHidden());
-    QCOMPARE(panel->width(), 283);
+    QCOMPARE(panel->width(), designedWidth + 50); // room for 关闭查找
 
     cbb1->setCurrentText(QStringLiteral("客户名称"));
     edt1->setText(QStringLiteral("O'Brien"));
@@ -1084,7 +1123,7 @@ void TestSonHuoDanGuanLi::quickSearch()
     press(w.get(), "btnGuanBiChaZhao");
     QVERIFY(w->fSqlTiaoJian.isEmpty());
     QCOMPARE(cds(w.get())->rowCount(), 10);
-    QCOMPARE(panel->width(), 233);
+    QCOMPARE(panel->width(), designedWidth);
     QVERIFY(child<QPushButton>(w.get(), "btnGuanBiChaZhao")->isHidden());
 
     cbb1->setCurrentText(QStringLiteral("已打印"));

@@ -11,6 +11,7 @@
 #include "data/SuJuMuKuai.h"
 #include "notes/DaYinBase.h"
 #include "notes/MuBanKu.h"
+#include "platform/host/Clock.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -290,6 +292,9 @@ void TestDaYinBase::exportMenu()
     const QString html = m_dir.filePath(QStringLiteral("out.html"));
     m_host->saveFiles = {html};
     menu->findChild<QAction *>(QStringLiteral("NHtml"))->trigger();
+    // Named after the window and the date, not after the template file.
+    QCOMPARE(QFileInfo(m_host->lastProposedPath).fileName(),
+             w->windowTitle() + Clock::today().toString(QStringLiteral(" yyyy-MM-dd")) + QStringLiteral(".html"));
     QFile file(html);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("导出测试")));

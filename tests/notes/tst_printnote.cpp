@@ -12,12 +12,16 @@
 #include "notes/DanJuDaYin.h"
 #include "notes/DanJuMuBanXuanZe.h"
 #include "notes/SonHuoDanDaYin.h"
+#include "platform/host/Clock.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -65,6 +69,7 @@ private Q_SLOTS:
     void directPrintSendsTheNoteAndMarksIt();
     void previewShowsTheStoredMinimumAndPrints();
     void cancelledPrintLeavesTheNoteUnprinted();
+    void exportIsNamedAfterTheNote();
     void cancelledChoiceDoesNothing();
     void refusals_data();
     void refusals();
@@ -172,6 +177,23 @@ void TestPrintNote::cancelledPrintLeavesTheNoteUnprinted()
     QCOMPARE(printedFlag(), 0);
     QTest::qWait(1500); // past the dispatcher's first tick
     QVERIFY(listener.commands.isEmpty());
+}
+
+void TestPrintNote::exportIsNamedAfterTheNote()
+{
+    // Not the extracted template's "temp": the note's number and the date.
+    choose(kA4, QStringLiteral("btnYuLan"));
+    QString proposed;
+    PrintTest::whenModal<TFrmSonHuoDanDaYin>([&](TFrmSonHuoDanDaYin *w) {
+        w->findChild<QMenu *>(QStringLiteral("pmDaoChu"))->findChild<QAction *>(QStringLiteral("NHtml"))->trigger();
+        proposed = m_host->lastProposedPath;
+        w->reject();
+        return true;
+    });
+    DaYinSonHuoDan(kLsh, kOpener);
+    QCOMPARE(QFileInfo(proposed).fileName(), kDjbh + Clock::today().toString(QStringLiteral(" yyyy-MM-dd")) +
+                                                 QStringLiteral(".html"));
+    QVERIFY(!QFileInfo(proposed).absolutePath().startsWith(AppInfo.AppPath));
 }
 
 void TestPrintNote::cancelledChoiceDoesNothing()

@@ -11,8 +11,12 @@ private Q_SLOTS:
     void decimalParse_data();
     void decimalParse();
     void decimalArithmetic();
+    void decimalRoundsOnce_data();
+    void decimalRoundsOnce();
     void formatFloat_data();
     void formatFloat();
+    void formatDoubleRoundsOnce_data();
+    void formatDoubleRoundsOnce();
     void formatDateTime();
     void xmlRoundTrip();
     void xmlRejectsDamage_data();
@@ -67,6 +71,51 @@ void TestDataSet::decimalArithmetic()
     QCOMPARE(Decimal::fromDouble(0.1)->units(), 1000);
 }
 
+using Ties = Decimal::Ties;
+Q_DECLARE_METATYPE(Decimal::Ties)
+
+// A value with more places than asked for is rounded once, from all its
+// digits: going through four places first would turn 0.01499 into 0.0150
+// and then 0.02. Doubles count by their shortest text (2.675 is 2.675).
+void TestDataSet::decimalRoundsOnce_data()
+{
+    QTest::addColumn<QString>("text"); // parsed as text
+    QTest::addColumn<double>("value"); // the same as a double
+    QTest::addColumn<int>("places");
+    QTest::addColumn<Ties>("ties");
+    QTest::addColumn<QString>("expected");
+    const Ties away = Ties::AwayFromZero;
+    const Ties even = Ties::ToEven;
+    QTest::newRow("just below half a cent") << "0.01499" << 0.01499 << 2 << away << "0.01";
+    QTest::newRow("just above half a cent") << "12.34501" << 12.34501 << 2 << even << "12.35";
+    QTest::newRow("below half at the fifth place") << "0.00004999" << 0.00004999 << 4 << away << "0";
+    QTest::newRow("six places, nearest at four") << "1.234549" << 1.234549 << 4 << away << "1.2345";
+    QTest::newRow("a tie goes away from zero") << "2.675" << 2.675 << 2 << away << "2.68";
+    QTest::newRow("a tie goes to the even cent") << "0.125" << 0.125 << 2 << even << "0.12";
+    QTest::newRow("odd cent tie goes up") << "0.135" << 0.135 << 2 << even << "0.14";
+    QTest::newRow("negative tie to even") << "-0.125" << -0.125 << 2 << even << "-0.12";
+    QTest::newRow("negative away") << "-0.125" << -0.125 << 2 << away << "-0.13";
+    QTest::newRow("whole yuan") << "9.995" << 9.995 << 2 << away << "10";
+    QTest::newRow("no places") << "2.5" << 2.5 << 0 << even << "2";
+    QTest::newRow("tiny") << "0.0000001" << 1e-7 << 4 << away << "0";
+    QTest::newRow("large with places") << "123456789.123456" << 123456789.123456 << 4 << away << "123456789.1235";
+}
+
+void TestDataSet::decimalRoundsOnce()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QFETCH(int, places);
+    QFETCH(Ties, ties);
+    QFETCH(QString, expected);
+    const auto parsed = Decimal::parse(text, places, ties);
+    QVERIFY(parsed);
+    QCOMPARE(parsed->toString(), expected);
+    const auto converted = Decimal::fromDouble(value, places, ties);
+    QVERIFY(converted);
+    QCOMPARE(converted->toString(), expected);
+}
+
 void TestDataSet::formatFloat_data()
 {
     QTest::addColumn<QString>("pattern");
@@ -91,6 +140,27 @@ void TestDataSet::formatFloat()
     QFETCH(QString, value);
     QFETCH(QString, expected);
     QCOMPARE(::formatFloat(pattern, *Decimal::parse(value)), expected);
+}
+
+void TestDataSet::formatDoubleRoundsOnce_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("below half a cent") << "0.00" << 0.01499 << "0.01";
+    QTest::newRow("above half a cent") << "0.00" << 12.34501 << "12.35";
+    QTest::newRow("below half a yuan") << "0." << 2.49999 << "2";
+    QTest::newRow("negative section with fewer places") << "0.00;(0.0)" << -0.14999 << "(0.1)";
+    QTest::newRow("rounds to zero section") << "0.00;(0.00);'零'" << 0.004999 << "零";
+    QTest::newRow("out of range") << "0.00" << 1e300 << "1e+300";
+}
+
+void TestDataSet::formatDoubleRoundsOnce()
+{
+    QFETCH(QString, pattern);
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(::formatFloat(pattern, value), expected);
 }
 
 void TestDataSet::formatDateTime()

@@ -54,6 +54,8 @@ private Q_SLOTS:
     void presetRanges_data();
     void presetRanges();
     void statements();
+    void rangeLimits_data();
+    void rangeLimits();
     void periodKeys_data();
     void periodKeys();
     void daysWithoutSalesAreZero();
@@ -191,6 +193,36 @@ void TestChartRows::statements()
              QStringLiteral("select SPMC,XHGG,XSJE from (select spmc, xhgg, sum(je) xsje from shdMxSt") + where +
                  QStringLiteral(" group by spmc, xhgg) order by xsje asc, spmc asc, xhgg asc"));
     QCOMPARE(chartQuery(ChartKind::Product).labelField, QStringLiteral("spmc"));
+}
+
+// The longest range each period chart takes, and one day (month, year) more.
+void TestChartRows::rangeLimits_data()
+{
+    QTest::addColumn<ChartKind>("kind");
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<bool>("refused");
+    const QDate start(2001, 1, 1);
+    QTest::newRow("day: 3660 days") << ChartKind::Day << start << start.addDays(3659) << false;
+    QTest::newRow("day: 3661 days") << ChartKind::Day << start << start.addDays(3660) << true;
+    QTest::newRow("day: 1753 to 9999") << ChartKind::Day << QDate(1753, 1, 1) << QDate(9999, 12, 31) << true;
+    QTest::newRow("month: 1200 months") << ChartKind::Month << start << QDate(2100, 12, 31) << false;
+    QTest::newRow("month: 1201 months") << ChartKind::Month << start << QDate(2101, 1, 1) << true;
+    QTest::newRow("year: 100 years") << ChartKind::Year << start << QDate(2100, 12, 31) << false;
+    QTest::newRow("year: 101 years") << ChartKind::Year << start << QDate(2101, 1, 1) << true;
+    QTest::newRow("by customer: any range") << ChartKind::Customer << QDate(1753, 1, 1) << QDate(9999, 12, 31)
+                                            << false;
+    // An end before the start has its own message in the condition check.
+    QTest::newRow("day: end before start") << ChartKind::Day << QDate(9999, 12, 31) << QDate(1753, 1, 1) << false;
+}
+
+void TestChartRows::rangeLimits()
+{
+    QFETCH(ChartKind, kind);
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(bool, refused);
+    QCOMPARE(!chartRangeRefusal(kind, start, end).isEmpty(), refused);
 }
 
 void TestChartRows::periodKeys_data()

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -563,6 +564,10 @@ void TestDuiZang::exportAsksBeforeOverwriting()
     m_host->answers << false;
     w->btn4->click();
     QCOMPARE(m_host->lastFilter, QStringLiteral("Excel文件(*.xls)|*.xls"));
+    // Named after the window's caption and the date, and not in the
+    // program's set/ folder.
+    QCOMPARE(QFileInfo(m_host->lastProposedPath).fileName(), QStringLiteral("送货单据对账 2011-03-31.xls"));
+    QVERIFY(!m_host->lastProposedPath.startsWith(AppInfo.SetPath));
     QCOMPARE(m_host->questions(), QStringList{QStringLiteral("目标文件已存在，确认覆盖目标文件吗？")});
     QFile kept(target);
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -578,10 +583,12 @@ void TestDuiZang::exportAsksBeforeOverwriting()
     QCOMPARE(kept.read(4), QByteArray("\xD0\xCF\x11\xE0", 4));
     kept.close();
 
-    // A new file is written without a question.
+    // A new file is written without a question; the dialog starts where the
+    // last workbook went.
     m_host->clear();
     m_host->saveFiles << dir.filePath(QStringLiteral("新"));
     w->btn4->click();
+    QCOMPARE(QFileInfo(m_host->lastProposedPath).absolutePath(), dir.path());
     QCOMPARE(m_host->questions(), QStringList());
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("新.xls"))));
     QCOMPARE(m_host->messages(), QStringList());

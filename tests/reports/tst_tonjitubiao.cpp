@@ -99,6 +99,7 @@ private Q_SLOTS:
     void productListsNameAndModelPairs();
     void conditionRecordHasSevenFields();
     void missingPermission();
+    void absurdRangeIsRefusedBeforeReading();
     void printedChartHoldsTheZeroRows();
     void threeDBoxSwitchesTheView();
 
@@ -509,6 +510,26 @@ void TestTonJiTuBiao::missingPermission()
     QCOMPARE(m_host->messages(), QStringList{QStringLiteral("当前用户没有“销售统计”的权限")});
     QVERIFY(!w->hasResult());
     QCOMPARE(w->Ins1->count(), 0);
+}
+
+void TestTonJiTuBiao::absurdRangeIsRefusedBeforeReading()
+{
+    addNote(1, QDate(2011, 3, 3), QStringLiteral("管理员"), QStringLiteral("华联"),
+            {{QStringLiteral("螺丝"), QStringLiteral("M8"), QStringLiteral("60")}});
+    auto w = open<TFrmTonJiTuBiaoAnRi>();
+    generate(*w);
+    QCOMPARE(w->ClientDataSetZb->rowCount(), 15);
+
+    // Three million days would mean one row and one point each: refused
+    // with a message, the result of before stays.
+    w->TiaoJian->dtpQ->setDate(QDate(1753, 1, 1));
+    w->TiaoJian->dtpZ->setDate(QDate(9999, 12, 31));
+    generate(*w);
+    QCOMPARE(m_host->messages(),
+             QStringList{QStringLiteral("日期范围太长：日报表最多统计3660天（约10年），请缩小日期范围！")});
+    QCOMPARE(w->ClientDataSetZb->rowCount(), 15);
+    QCOMPARE(w->Ins1->count(), 15);
+    QCOMPARE(w->CdsTonJiTiaoJian->value(0, u"QiRi").toDate(), QDate(2011, 3, 1));
 }
 
 void TestTonJiTuBiao::printedChartHoldsTheZeroRows()

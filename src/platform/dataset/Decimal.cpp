@@ -1,5 +1,8 @@
 #include "Decimal.h"
 
+#include <QLocale>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -29,20 +32,21 @@ std::optional<Decimal> Decimal::fromInteger(qint64 value)
     return fromUnits(static_cast<qint64>(units));
 }
 
-std::optional<Decimal> Decimal::fromDouble(double value)
+std::optional<Decimal> Decimal::fromDouble(double value, int places, Ties ties)
 {
     if (!std::isfinite(value))
         return std::nullopt;
     const double scaled = value * One;
     if (std::fabs(scaled) >= 9.2e18)
         return std::nullopt;
-    // Go through the shortest decimal text of the double, so 0.1 becomes
+    // The shortest text that reads back as the same double: 0.1 becomes
     // exactly 0.1 rather than the nearest binary neighbour times 10^4.
-    return parse(QString::number(value, 'f', 6));
+    return parse(QString::number(value, 'f', QLocale::FloatingPointShortest), places, ties);
 }
 
-std::optional<Decimal> Decimal::parse(QStringView text)
+std::optional<Decimal> Decimal::parse(QStringView text, int places, Ties ties)
 {
+    places = std::clamp(places, 0, Scale);
     text = text.trimmed();
     if (text.isEmpty())
         return std::nullopt;
@@ -53,9 +57,10 @@ std::optional<Decimal> Decimal::parse(QStringView text)
         ++i;
     }
     __int128 whole = 0;
-    __int128 fraction = 0; // in units of 10^-4 before rounding of the fifth place
-    int fractionDigits = 0;
-    bool roundUp = false;
+    __int128 kept = 0;     // the fraction's first `places` digits
+    int keptDigits = 0;
+    int firstDropped = 0;  // the digit right after them
+    bool restNonZero = false; // any non-zero digit after that one
     bool anyDigit = false;
     bool seenPoint = false;
     for (; i < text.size(); ++i) {
@@ -74,19 +79,26 @@ std::optional<Decimal> Decimal::parse(QStringView text)
             whole = whole * 10 + digit;
             if (whole > std::numeric_limits<qint64>::max())
                 return std::nullopt;
-        } else if (fractionDigits < Scale) {
-            fraction = fraction * 10 + digit;
-            ++fractionDigits;
-        } else if (fractionDigits == Scale) {
-            roundUp = digit >= 5;
-            ++fractionDigits;
+        } else if (keptDigits < places) {
+            kept = kept * 10 + digit;
+            ++keptDigits;
+        } else if (keptDigits == places) {
+            firstDropped = digit;
+            ++keptDigits;
+        } else if (digit != 0) {
+            restNonZero = true;
         }
     }
     if (!anyDigit)
         return std::nullopt;
-    for (int k = std::min(fractionDigits, Scale); k < Scale; ++k)
-        fraction *= 10;
-    __int128 units = whole * One + fraction + (roundUp ? 1 : 0);
+    for (int k = std::min(keptDigits, places); k < places; ++k)
+        kept *= 10;
+    __int128 value = whole * kPow10[places] + kept;
+    const bool aboveHalf = firstDropped > 5 || (firstDropped == 5 && restNonZero);
+    const bool half = firstDropped == 5 && !restNonZero;
+    if (aboveHalf || (half && (ties == Ties::AwayFromZero || value % 2 == 1)))
+        ++value;
+    __int128 units = value * kPow10[Scale - places];
     if (negative)
         units = -units;
     if (!fitsInUnits(units))

@@ -24,13 +24,20 @@ public:
         d.m_units = units;
         return d;
     }
+    // How a value exactly halfway between two neighbours is rounded.
+    enum class Ties { AwayFromZero, ToEven };
+
     static std::optional<Decimal> fromInteger(qint64 value);
-    // Nearest representable value, halves away from zero; nullopt when out of range.
-    static std::optional<Decimal> fromDouble(double value);
+    // The double's shortest decimal text (0.1 is 0.1, not its binary
+    // neighbour), rounded once to `places` (0..4); nullopt when out of range.
+    // A caller that shows fewer places asks for them here instead of rounding
+    // the result again: 0.01499 is 0.01 to the cent, not 0.0150 and then 0.02.
+    static std::optional<Decimal> fromDouble(double value, int places = Scale, Ties ties = Ties::AwayFromZero);
     // Plain decimal text: optional sign, digits, optional point and digits,
-    // surrounding blanks allowed. Places beyond four are rounded half away
-    // from zero. Anything else (letters, two points, out of range) gives nullopt.
-    static std::optional<Decimal> parse(QStringView text);
+    // surrounding blanks allowed. Rounded once, from all its digits, to
+    // `places` (0..4). Anything else (letters, two points, out of range)
+    // gives nullopt.
+    static std::optional<Decimal> parse(QStringView text, int places = Scale, Ties ties = Ties::AwayFromZero);
 
     constexpr qint64 units() const { return m_units; }
     constexpr bool isZero() const { return m_units == 0; }

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <cmath>
+
 namespace {
 
 QList<QString> splitSections(QStringView pattern)
@@ -132,30 +134,50 @@ QString applyPattern(const NumberPattern &p, Decimal magnitude)
 
 } // namespace
 
+namespace {
+
+// Picks the section that shows the value and lets magnitudeAt(places) give
+// the value's magnitude for that section's decimals, so that a value with
+// more places than a Decimal holds is rounded only once, for the places shown.
+template<typename MagnitudeAt>
+QString formatNumber(QStringView pattern, bool negative, MagnitudeAt magnitudeAt)
+{
+    const QList<QString> sections = splitSections(pattern);
+    const NumberPattern positive = parseSection(sections[0]);
+    const bool zeroAfterRounding = magnitudeAt(positive.maxDecimals).rounded(positive.maxDecimals).isZero();
+    auto show = [&](const NumberPattern &p) { return applyPattern(p, magnitudeAt(p.maxDecimals)); };
+
+    if (zeroAfterRounding && sections.size() >= 3 && !sections[2].isEmpty())
+        return show(parseSection(sections[2]));
+    if (negative && !zeroAfterRounding) {
+        if (sections.size() >= 2 && !sections[1].isEmpty())
+            return show(parseSection(sections[1]));
+        return u'-' + show(positive);
+    }
+    return show(positive);
+}
+
+} // namespace
+
 QString formatFloat(QStringView pattern, Decimal value)
 {
     if (pattern.trimmed().isEmpty())
         return value.toString();
-    const QList<QString> sections = splitSections(pattern);
-    const NumberPattern positive = parseSection(sections[0]);
     const Decimal magnitude = value.isNegative() ? -value : value;
-    const bool zeroAfterRounding = magnitude.rounded(positive.maxDecimals).isZero();
-
-    if (zeroAfterRounding && sections.size() >= 3 && !sections[2].isEmpty())
-        return applyPattern(parseSection(sections[2]), magnitude);
-    if (value.isNegative() && !zeroAfterRounding) {
-        if (sections.size() >= 2 && !sections[1].isEmpty())
-            return applyPattern(parseSection(sections[1]), magnitude);
-        return u'-' + applyPattern(positive, magnitude);
-    }
-    return applyPattern(positive, magnitude);
+    return formatNumber(pattern, value.isNegative(), [magnitude](int) { return magnitude; });
 }
 
 QString formatFloat(QStringView pattern, double value)
 {
-    if (const auto d = Decimal::fromDouble(value))
-        return formatFloat(pattern, *d);
-    return QString::number(value, 'g', 15);
+    const std::optional<Decimal> exact = Decimal::fromDouble(value);
+    if (!exact)
+        return QString::number(value, 'g', 15);
+    if (pattern.trimmed().isEmpty())
+        return exact->toString();
+    const double magnitude = std::fabs(value);
+    return formatNumber(pattern, value < 0, [&](int places) {
+        return Decimal::fromDouble(magnitude, places).value_or(exact->isNegative() ? -*exact : *exact);
+    });
 }
 
 QString formatDateTime(QStringView pattern, const QDateTime &value)

@@ -13,7 +13,8 @@
 //            quoted literals;
 //   dates:   yyyy yy m mm d dd h hh n nn s ss z zzz (m after h means minutes),
 //            quoted literals, every other character as written.
-// Numbers are rounded halves away from zero.
+// Numbers are rounded halves away from zero, once: a double straight from its
+// full value to the places shown.
 QString formatFloat(QStringView pattern, Decimal value);
 QString formatFloat(QStringView pattern, double value);
 QString formatDateTime(QStringView pattern, const QDateTime &value);

@@ -1,16 +1,24 @@
 #include "DialogHost.h"
 
+#include "platform/host/Clock.h"
 #include "platform/host/WholeCharacters.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 
@@ -22,7 +30,105 @@ QWidget *activeParent()
     return QApplication::activeWindow();
 }
 
+// A message box sizes itself to its text alone, so a short text left the
+// title ("友情提示：") cut off in the title bar. Room for the title in a
+// title bar's larger bold font, beside the bar's icon and buttons.
+void makeRoomForTitle(QMessageBox &box)
+{
+    constexpr int kTitleBarExtras = 150;
+    QFont titleFont = box.font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    titleFont.setBold(true);
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarExtras;
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+}
+
+QHash<QString, QString> g_lastFolders; // by kind of file
+QString g_folderStore;
+
+const QString kFolderGroup = QStringLiteral("LastFolders");
+
+// The first extension of the filter, in lower case: "xls" for
+// "Excel文件(*.xls)|*.xls"; "" when it names none.
+QString kindOf(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    for (qsizetype i = 1; i < parts.size(); i += 2) {
+        for (const QString &pattern : parts[i].split(u';')) {
+            const QString p = pattern.trimmed();
+            if (p.startsWith(QStringLiteral("*.")) && p.size() > 2 && p.indexOf(u'*', 1) < 0)
+                return p.mid(2).toLower();
+        }
+    }
+    return QString();
+}
+
+void rememberFolder(const QString &filter, const QString &chosenFile)
+{
+    if (chosenFile.isEmpty())
+        return;
+    const QString kind = kindOf(filter);
+    const QString folder = QFileInfo(chosenFile).absolutePath();
+    g_lastFolders.insert(kind, folder);
+    if (!g_folderStore.isEmpty()) {
+        QSettings store(g_folderStore, QSettings::IniFormat);
+        store.setValue(kFolderGroup + u'/' + (kind.isEmpty() ? QStringLiteral("any") : kind), folder);
+    }
+}
+
 } // namespace
+
+QString fileDialogFolder(const QString &filter)
+{
+    const QString kind = kindOf(filter);
+    QString folder = g_lastFolders.value(kind);
+    if (folder.isEmpty() && !g_folderStore.isEmpty()) {
+        const QSettings store(g_folderStore, QSettings::IniFormat);
+        folder = store.value(kFolderGroup + u'/' + (kind.isEmpty() ? QStringLiteral("any") : kind)).toString();
+    }
+    // A folder removed since (a USB stick taken out) is not offered again.
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void setFileDialogFolderStore(const QString &iniPath)
+{
+    g_folderStore = iniPath;
+    g_lastFolders.clear();
+}
+
+QString datedFileName(const QString &what, const QString &extension)
+{
+    QString name = what.trimmed() + Clock::today().toString(QStringLiteral(" yyyy-MM-dd"));
+    for (QChar &c : name) {
+        if (c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = u'_';
+    }
+    return extension.isEmpty() ? name : name + u'.' + extension;
+}
+
+QString DialogHost::openFileName(const QString &caption, const QString &directory, const QString &filter)
+{
+    const QString chosen = askOpenFileName(caption, directory.isEmpty() ? fileDialogFolder(filter) : directory, filter);
+    rememberFolder(filter, chosen);
+    return chosen;
+}
+
+QString DialogHost::saveFileName(const QString &caption, const QString &proposedPath, const QString &filter)
+{
+    // A name alone goes into the folder of its kind, not the working folder.
+    const QString path = QFileInfo(proposedPath).isAbsolute()
+        ? proposedPath
+        : QDir(fileDialogFolder(filter)).filePath(proposedPath);
+    const QString chosen = askSaveFileName(caption, path, filter);
+    rememberFolder(filter, chosen);
+    return chosen;
+}
 
 DialogHost &dialogHost()
 {
@@ -56,6 +162,7 @@ void QtDialogHost::message(const QString &caption, const QString &text, Icon ico
                     caption, text, QMessageBox::NoButton, activeParent());
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    makeRoomForTitle(box);
     box.exec();
 }
 
@@ -67,6 +174,7 @@ bool QtDialogHost::question(const QString &caption, const QString &text)
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    makeRoomForTitle(box);
     box.exec();
     return box.clickedButton() == yes;
 }
@@ -112,12 +220,12 @@ bool QtDialogHost::inputText(const QString &caption, const QString &prompt, QStr
     return true;
 }
 
-QString QtDialogHost::openFileName(const QString &caption, const QString &directory, const QString &filter)
+QString QtDialogHost::askOpenFileName(const QString &caption, const QString &directory, const QString &filter)
 {
     return QFileDialog::getOpenFileName(activeParent(), caption, directory, toQtFileFilter(filter));
 }
 
-QString QtDialogHost::saveFileName(const QString &caption, const QString &proposedPath, const QString &filter)
+QString QtDialogHost::askSaveFileName(const QString &caption, const QString &proposedPath, const QString &filter)
 {
     // The callers ask their own overwrite questions, with their own words.
     return QFileDialog::getSaveFileName(activeParent(), caption, proposedPath, toQtFileFilter(filter), nullptr,

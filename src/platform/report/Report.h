@@ -130,9 +130,10 @@ public:
     bool printTo(const QString &printerName); // silently; empty name: the current printer
 
     // Export through a filter: asks for the file name with
-    // dialogHost().saveFileName and writes it. True when a file was written;
+    // dialogHost().saveFileName, proposing proposedName (without extension;
+    // empty: the template's name) and writes it. True when a file was written;
     // false on cancel (errorString() empty) or failure (errorString() set).
-    bool exportReport(ExportFormat format);
+    bool exportReport(ExportFormat format, const QString &proposedName = QString());
     bool exportToFile(ExportFormat format, const QString &path);
 
 Q_SIGNALS:

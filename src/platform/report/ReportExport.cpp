@@ -39,13 +39,13 @@ const ExportFilter &exportFilter(ExportFormat format)
     return exportFilters().first();
 }
 
-bool Report::exportReport(ExportFormat format)
+bool Report::exportReport(ExportFormat format, const QString &proposedName)
 {
     d->error.clear();
     if (!d->prepared && !prepare())
         return false;
     const ExportFilter &filter = exportFilter(format);
-    QString base = QFileInfo(d->fileName).completeBaseName();
+    QString base = proposedName.isEmpty() ? QFileInfo(d->fileName).completeBaseName() : proposedName;
     if (base.isEmpty())
         base = d->reportTemplate.name.isEmpty() ? QStringLiteral("报表") : d->reportTemplate.name;
     QString path = dialogHost().saveFileName(filter.caption, base + u'.' + filter.extension, filter.fileFilter);
