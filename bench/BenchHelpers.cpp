@@ -53,7 +53,7 @@ int startupHelper(int argc, char **argv)
     const QString root = QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + u'/';
     AppInfo.Name = QStringLiteral("Orvane送货单打印助手_单机版");
     SetAppInfoPaths(root);
-    AppInfo.Version = QStringLiteral("11.9.20");
+    AppInfo.Version = programVersion();
 
     TDm1 dm;
     TFrmZuCuangKou mainWindow;

@@ -99,7 +99,7 @@ bool openSession(const QString &programRoot, const QString &name, QString *error
     AppInfo = TAppInfo_zo();
     AppInfo.Name = QStringLiteral("Orvane送货单打印助手_单机版");
     SetAppInfoPaths(root);
-    AppInfo.Version = QStringLiteral("11.9.20");
+    AppInfo.Version = programVersion();
     new TDm1;
 
     ZtInfo = TZtInfo();

@@ -11,6 +11,7 @@ packages=(
   libfreexl-dev poppler-utils
   cups printer-driver-cups-pdf
   xvfb xauth
+  dpkg-dev librsvg2-bin qt6-translations-l10n  # the Debian package and what it depends on
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (warnings as errors) and runs
-# every test headless; then runs each fuzz target briefly and the whole suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# every test headless; then installs, uses and removes the Debian package (as
+# root; skipped otherwise); then runs each fuzz target briefly and the whole
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Extra arguments go to ctest, e.g. scripts/test.sh -R tst_dataset
 #   ORVANE_FUZZ_SECONDS   seconds per fuzz target (default 60)
 #   ORVANE_TEST_EXTRAS=0  only the plain suite (quicker while working)
@@ -22,6 +23,9 @@ trap 'rm -rf "$runtime_dir"; "$root/scripts/cups.sh" stop >/dev/null 2>&1 || tru
 "$root/scripts/cups.sh" start || echo "warning: CUPS could not be started; the real-printer test will skip"
 
 ctest --test-dir "$build" --output-on-failure -j2 "$@"
+
+# The Debian package, installed, used by a test user and removed (needs root).
+ORVANE_BUILD_DIR="$build" "$root/scripts/package-test.sh"
 
 if [ "${ORVANE_TEST_EXTRAS:-1}" != 0 ]; then
   "$root/scripts/fuzz.sh" "${ORVANE_FUZZ_SECONDS:-60}"

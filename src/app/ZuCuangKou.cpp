@@ -32,7 +32,8 @@
 namespace {
 
 const QString kApplicationName = QStringLiteral("Orvane送货单打印助手");
-const QString kVersion = QStringLiteral("11.9.20");
+// The start-up's note in the log of the folder in use.
+constexpr qint64 kLogWorkFolder = 202612131000;
 
 } // namespace
 
@@ -150,6 +151,9 @@ void TFrmZuCuangKou::buildMenu()
     menuItem(system, "N46", QStringLiteral("清除所有数据"), &TFrmZuCuangKou::N46Click);
     system->addSeparator();
     menuItem(system, "N12", QStringLiteral("退出系统"), &TFrmZuCuangKou::N12Click);
+
+    QMenu *help = mm1->addMenu(QStringLiteral("帮助"));
+    menuItem(help, "N47", QStringLiteral("关于"), &TFrmZuCuangKou::N47Click);
 }
 
 void TFrmZuCuangKou::showEvent(QShowEvent *event)
@@ -170,8 +174,16 @@ void TFrmZuCuangKou::closeWithoutAsking()
 void TFrmZuCuangKou::SetAppInfo()
 {
     AppInfo.Name = kApplicationName + QStringLiteral("_单机版");
-    SetAppInfoPaths(QCoreApplication::applicationDirPath() + u'/');
-    AppInfo.Version = kVersion;
+    const bool ready = SetAppInfoPaths(QCoreApplication::applicationDirPath() + u'/');
+    AppInfo.Version = programVersion();
+    if (!ready) {
+        ShowTip(QStringLiteral("无法建立用户数据文件夹：") + QDir::toNativeSeparators(AppInfo.WorkPath)
+                + QStringLiteral("\r\n请检查该文件夹的读写权限。"));
+    } else {
+        WriteLog(QStringLiteral("启动 V") + AppInfo.Version + QStringLiteral("，数据文件夹：")
+                     + QDir::toNativeSeparators(AppInfo.WorkPath),
+                 AppInfo.LogFile, kLogWorkFolder);
+    }
     AppInfo.LianJieLeiXin = IniReadInt(QStringLiteral("LianJieLeiXin"), QStringLiteral("FuWuSeZhi"), AppInfo.IniFile, 0) == 0
         ? ConType::ConIp
         : ConType::ConDoName;

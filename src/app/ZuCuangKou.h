@@ -77,6 +77,7 @@ private:
     void N19Click();
     void N46Click();
     void N12Click();
+    void N47Click();
 
     QLabel *statusPanels[3];
     ClientDataSet *Cds1;

@@ -18,6 +18,8 @@
 #include "data/SuJuKuCaoZuo.h"
 #include "data/SuJuMuKuai.h"
 
+#include <QDir>
+
 namespace {
 
 QString permissionName(int n)
@@ -207,4 +209,10 @@ void TFrmZuCuangKou::N46Click()
 void TFrmZuCuangKou::N12Click()
 {
     close();
+}
+
+void TFrmZuCuangKou::N47Click()
+{
+    ShowTip(QStringLiteral("Orvane送货单打印助手\r\n版本：") + AppInfo.Version + QStringLiteral("\r\n构建日期：")
+            + programBuildDate() + QStringLiteral("\r\n数据文件夹：") + QDir::toNativeSeparators(AppInfo.WorkPath));
 }

@@ -14,10 +14,15 @@ struct TAppInfo_zo
 {
     QString Name;
     QString AppPath;  // the program's folder, with a trailing separator
-    QString DataPath; // AppPath + "data/"
-    QString SetPath;  // AppPath + "set/"
+    // The folder everything the program writes lives in, with a trailing
+    // separator: AppPath itself, or the user's data folder when the program's
+    // folder is not writable (an installed program).
+    QString WorkPath;
+    QString DataPath; // WorkPath + "data/"
+    QString SetPath;  // WorkPath + "set/"
     QString LogFile;  // SetPath + "Log.txt"
     QString IniFile;  // SetPath + "Set.Ini"
+    QString DefZtPath; // the template account set, read only: AppPath + "defzt/"
     QString Version;
     // A server connection, read from Set.Ini section FuWuSeZhi; unused here.
     ConType LianJieLeiXin = ConType::ConIp;
@@ -52,9 +57,24 @@ struct TXtszInfo
 };
 
 extern TAppInfo_zo AppInfo;
-// Points AppInfo's folders and files at the program folder root (its data/
-// and set/ folders, the log and Set.Ini in set/).
-void SetAppInfoPaths(const QString &root);
+// Points AppInfo's folders and files at the program folder root. Where root
+// is writable, data/ and set/ (with the log and Set.Ini) are root's own. Where
+// it is not, or it holds the mark of an installed copy (kInstalledMark), they
+// live in the user's data folder (userWorkFolder()); whatever of root's data/
+// and set/ is missing there is copied first, so a first start begins with the
+// shipped account-set list. The template account set is always root's defzt/.
+// False when the user's folder cannot be made or seeded.
+bool SetAppInfoPaths(const QString &root);
+// The file whose presence in the program's folder marks an installed copy:
+// that folder is then never written, even by a user allowed to.
+inline constexpr char kInstalledMark[] = ".installed";
+// The user's own folder of the program: "Orvane" in the XDG data folder
+// (~/.local/share/Orvane/), with a trailing separator.
+QString userWorkFolder();
+// The program's version (the project's version in CMake) and the date it was
+// built, as yyyy-MM-dd.
+QString programVersion();
+QString programBuildDate();
 extern TZtInfo ZtInfo;
 extern TXtszInfo XtszInfo;
 // False after a start-up failure, clearing all data or a restore: the main

@@ -13,7 +13,7 @@
 
 bool copyTemplateFolder(const QString &target)
 {
-    return copyFolderTree(AppInfo.AppPath + QStringLiteral("defzt"), target);
+    return copyFolderTree(AppInfo.DefZtPath, target);
 }
 
 bool TDm1::ZangTaoGuanLiMiMaYanZen()

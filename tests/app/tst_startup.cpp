@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDate>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void tabCloseButtonClosesItsOwnWindow();
     void closingAsks();
     void menuPermissionMessages();
+    void aboutShowsVersionDateAndFolder();
     void clearAllData();
     void menuOpensTheWindows();
     void changeOwnPassword();
@@ -156,7 +158,7 @@ void TestStartup::startsWithTheShippedAccountSet()
     QCOMPARE(w->findChild<QLabel *>(QStringLiteral("stat1Panel0"))->text(), QStringLiteral("当前账套： 默认账套"));
     QCOMPARE(w->findChild<QLabel *>(QStringLiteral("stat1Panel1"))->text(), QStringLiteral("登录操作员： 管理员"));
     // A maximised child adds its own title after the program's.
-    QVERIFY(w->windowTitle().startsWith(AppInfo.Name + QStringLiteral(" V11.9.20")));
+    QVERIFY(w->windowTitle().startsWith(AppInfo.Name + QStringLiteral(" V") + programVersion()));
     // The delivery-note list opens as the first child window.
     QTRY_COMPARE(w->mdiArea->subWindowList().size(), 1);
     QVERIFY(qobject_cast<TFrmSonHuoDanGuanLi *>(w->mdiArea->subWindowList().first()->widget()));
@@ -373,6 +375,25 @@ void TestStartup::menuPermissionMessages()
         w->findChild<QAction *>(QLatin1StringView(c.action))->trigger();
         QCOMPARE(m_host->lastMessage(), c.message);
     }
+    AskOnClose = false;
+    w->close();
+}
+
+void TestStartup::aboutShowsVersionDateAndFolder()
+{
+    TFrmZuCuangKou *w = start();
+    QVERIFY(w);
+    auto *about = w->findChild<QAction *>(QStringLiteral("N47"));
+    QVERIFY(about);
+    QCOMPARE(about->text(), QStringLiteral("关于"));
+    about->trigger();
+    const QString text = m_host->lastMessage();
+    QVERIFY2(text.contains(QStringLiteral("版本：") + programVersion()), qPrintable(text));
+    QVERIFY(!programVersion().isEmpty());
+    QVERIFY2(QDate::fromString(programBuildDate(), QStringLiteral("yyyy-MM-dd")).isValid(), qPrintable(programBuildDate()));
+    QVERIFY2(text.contains(QStringLiteral("构建日期：") + programBuildDate()), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("数据文件夹：") + QDir::toNativeSeparators(m_env->programDir())),
+             qPrintable(text));
     AskOnClose = false;
     w->close();
 }

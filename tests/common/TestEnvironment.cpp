@@ -34,7 +34,7 @@ TestEnvironment::TestEnvironment()
     AppInfo = TAppInfo_zo();
     AppInfo.Name = QStringLiteral("Orvane送货单打印助手_单机版");
     SetAppInfoPaths(root);
-    AppInfo.Version = QStringLiteral("11.9.20");
+    AppInfo.Version = programVersion();
     ZtInfo = TZtInfo();
     XtszInfo = TXtszInfo();
     CurrentUser = TUser();

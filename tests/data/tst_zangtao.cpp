@@ -8,10 +8,14 @@
 
 #include "platform/host/Clock.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestZangTao : public QObject
@@ -31,6 +35,7 @@ private Q_SLOTS:
     void createOverAnOccupiedFolderStops_data();
     void createOverAnOccupiedFolderStops();
     void unlistedFoldersAreMovedAsideOrRemoved();
+    void installedCopyWorksInTheUsersFolder();
 
 private:
     void answerDialog(const QString &name, const QString &folder, const QString &remark = QString());
@@ -62,6 +67,24 @@ void TestZangTao::answerDialog(const QString &name, const QString &folder, const
         return true;
     };
 }
+
+namespace {
+
+// Every file below root with its size and time of change, sorted.
+QStringList treeListing(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo fi = it.nextFileInfo();
+        files << fi.filePath() + u' ' + QString::number(fi.size()) + u' '
+                + fi.lastModified().toString(Qt::ISODateWithMs);
+    }
+    files.sort();
+    return files;
+}
+
+} // namespace
 
 int TestZangTao::listCount()
 {
@@ -260,3 +283,89 @@ void TestZangTao::unlistedFoldersAreMovedAsideOrRemoved()
 
 QTEST_MAIN(TestZangTao)
 #include "tst_zangtao.moc"
+
+void TestZangTao::installedCopyWorksInTheUsersFolder()
+{
+    // The program's folder as the package lays it out: marked as installed,
+    // with a shipped read-only file in set/.
+    const QString program = m_env->programDir();
+    QFile mark(program + QLatin1StringView(kInstalledMark));
+    QVERIFY(mark.open(QIODevice::WriteOnly));
+    mark.close();
+    QFile shipped(program + QStringLiteral("set/shipped.db"));
+    QVERIFY(shipped.open(QIODevice::WriteOnly));
+    shipped.write("layout");
+    shipped.close();
+    shipped.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    Dm1->SqlConZangTaoLieBiao.close();
+    const QStringList before = treeListing(program);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
+    const bool hadLock = qEnvironmentVariableIsSet("FIREBIRD_LOCK");
+    const QByteArray oldLock = qgetenv("FIREBIRD_LOCK");
+    auto restore = qScopeGuard([&] {
+        Dm1->CloseDm();
+        Dm1->SqlConXiangGuanSeZhi.close();
+        oldXdg.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", oldXdg);
+        hadLock ? qputenv("FIREBIRD_LOCK", oldLock) : qunsetenv("FIREBIRD_LOCK");
+    });
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    const QString user = home.path() + QStringLiteral("/Orvane/");
+    QCOMPARE(userWorkFolder(), user);
+
+    QVERIFY(SetAppInfoPaths(program));
+    QCOMPARE(AppInfo.AppPath, program);
+    QCOMPARE(AppInfo.WorkPath, user);
+    QCOMPARE(AppInfo.DataPath, user + QStringLiteral("data/"));
+    QCOMPARE(AppInfo.SetPath, user + QStringLiteral("set/"));
+    QCOMPARE(AppInfo.IniFile, user + QStringLiteral("set/Set.Ini"));
+    QCOMPARE(AppInfo.LogFile, user + QStringLiteral("set/Log.txt"));
+    QCOMPARE(AppInfo.DefZtPath, program + QStringLiteral("defzt/"));
+    // Seeded from the shipped copies, and the user's copies are writable.
+    QVERIFY(QFileInfo(user + QStringLiteral("set/shipped.db")).isWritable());
+    QVERIFY(QFileInfo(user + QStringLiteral("data/main.mdb")).isWritable());
+    if (!hadLock)
+        QCOMPARE(qgetenv("FIREBIRD_LOCK"), QFile::encodeName(user + QStringLiteral("lock")));
+
+    // The seeded list opens; a new account set is made from the shipped
+    // template into the user's folder and signs in.
+    QVERIFY(Dm1->ConToZangTaoLieBiao());
+    QCOMPARE(listCount(), 1);
+    answerDialog(QStringLiteral("用户账套"), QStringLiteral("mine"));
+    m_host->inputs << QStringLiteral("888");
+    QVERIFY(Dm1->dmXinJianZangTao());
+    QCOMPARE(listCount(), 2);
+    QVERIFY(m_env->openAccountSet(QStringLiteral("mine"), QStringLiteral("用户账套")));
+    QVERIFY(ZtInfo.Path.startsWith(user));
+    m_env->exec(QStringLiteral("insert into khmc (khmc) values ('甲')"));
+    Dm1->CloseDm();
+    Dm1->SqlConZangTaoLieBiao.close();
+
+    // The next start keeps what the user has and fills in only what is missing.
+    QVERIFY(QFile::remove(user + QStringLiteral("set/shipped.db")));
+    QVERIFY(SetAppInfoPaths(program));
+    QVERIFY(QFile::exists(user + QStringLiteral("set/shipped.db")));
+    QVERIFY(Dm1->ConToZangTaoLieBiao());
+    QCOMPARE(listCount(), 2);
+    QVERIFY(m_env->openAccountSet(QStringLiteral("mine"), QStringLiteral("用户账套")));
+    QCOMPARE(m_env->count(QStringLiteral("khmc")), 1);
+    Dm1->CloseDm();
+
+    QCOMPARE(treeListing(user).filter(QStringLiteral(".part ")), QStringList());
+    // Nothing was written into the program's folder.
+    QCOMPARE(treeListing(program), before);
+
+    // A folder the user may not write is used the same way, without the mark.
+    QVERIFY(QFile::remove(program + QLatin1StringView(kInstalledMark)));
+    const QFile::Permissions old = QFile(program).permissions();
+    QFile(program).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    const bool writable = QFileInfo(program).isWritable();
+    QVERIFY(SetAppInfoPaths(program));
+    const QString work = AppInfo.WorkPath;
+    QFile(program).setPermissions(old);
+    // Run as root every folder is writable; the mark above covers that case.
+    if (!writable)
+        QCOMPARE(work, user);
+}
