@@ -2,6 +2,7 @@
 
 #include "app/ZuCuangKou.h"
 #include "data/SuJuMuKuai.h"
+#include "notes/DaYinJiaoZhun.h"
 
 #include <QApplication>
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     SetUpApplication(app);
 
     TDm1 dm;
+    DaYinJiaoZhun::install(); // printers print with their own calibration
     TFrmZuCuangKou mainWindow;
     mainWindow.showMaximized();
     return app.exec();

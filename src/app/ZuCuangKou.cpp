@@ -138,6 +138,7 @@ void TFrmZuCuangKou::buildMenu()
     menuItem(system, "N25", QStringLiteral("修改当前用户密码"), &TFrmZuCuangKou::N25Click);
     system->addSeparator();
     menuItem(system, "N10", QStringLiteral("编号规则设置"), &TFrmZuCuangKou::N10Click);
+    menuItem(system, "N47", QStringLiteral("打印校准"), &TFrmZuCuangKou::N47Click);
     menuItem(system, "N18", QStringLiteral("账套数据备份"), &TFrmZuCuangKou::N18Click);
     menuItem(system, "N19", QStringLiteral("账套数据恢复"), &TFrmZuCuangKou::N19Click);
     system->addSeparator();

@@ -73,6 +73,7 @@ private:
     void N15Click();
     void N25Click();
     void N10Click();
+    void N47Click(); // 打印校准
     void N18Click();
     void N19Click();
     void N46Click();

@@ -11,6 +11,7 @@
 #include "reports/SonHuoMinXiDuiZang.h"
 #include "reports/TonJiTuBiao.h"
 #include "notes/BianHaoGuiZe.h"
+#include "notes/DaYinJiaoZhun.h"
 #include "data/My_Classes.h"
 #include "data/My_DlgBox.h"
 #include "data/LbzdSetPro.h"
@@ -176,6 +177,11 @@ void TFrmZuCuangKou::N10Click()
     TFrmBianHaoBuiZe window(this);
     window.RuleName = QStringLiteral("shdzb");
     window.ShowModal();
+}
+
+void TFrmZuCuangKou::N47Click()
+{
+    openPrintCalibration(this);
 }
 
 void TFrmZuCuangKou::N18Click()
