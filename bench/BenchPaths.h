@@ -54,6 +54,7 @@ void benchList(BenchContext &ctx);
 void benchNotes(BenchContext &ctx);
 void benchStatements(BenchContext &ctx);
 void benchPrinting(BenchContext &ctx);
+void benchDotMatrix(BenchContext &ctx); // part of benchPrinting
 void benchCharts(BenchContext &ctx);
 void benchProcesses(BenchContext &ctx);
 

@@ -1,5 +1,6 @@
 // Printing to PDF: a ten-line delivery note through its print window, and a
-// 5,000-row line statement through the statement's print window.
+// 5,000-row line statement through the statement's print window. The
+// dot-matrix printer's paths are in BenchDotMatrix.cpp.
 
 #include "BenchPaths.h"
 #include "BenchSetup.h"
@@ -27,10 +28,8 @@
 QDate statementMonthStart(QDate lastDay);
 bool prepareStatement(TFrmDanJuTonJiBase &w, QDate from, QDate to);
 
-namespace {
-
 // A stored note of `count` lines on `day`; its serial number, empty on failure.
-QString addNote(int count, QDate day)
+QString benchAddNote(int count, QDate day)
 {
     Clock::setFixed(QDateTime(day, QTime(23, 59, 59)));
     QList<TShdCbSql> lines;
@@ -66,6 +65,8 @@ QString addNote(int count, QDate day)
     return ok ? lsh : QString();
 }
 
+namespace {
+
 QString extractTemplate(const QString &kind, const QString &name, const QString &file)
 {
     QString error;
@@ -87,7 +88,7 @@ PathResult failed(const QString &name, const QString &why)
 void benchNotePdf(BenchContext &ctx)
 {
     const QString name = QStringLiteral("10-line delivery note: read, prepare, PDF");
-    const QString lsh = addNote(10, ctx.lastDay);
+    const QString lsh = benchAddNote(10, ctx.lastDay);
     const QString file = extractTemplate(QStringLiteral("ShdMb"), QStringLiteral("送货单A4"),
                                          ctx.workDir + QStringLiteral("/shd-a4.fr3"));
     if (lsh.isEmpty() || file.isEmpty()) {
@@ -217,4 +218,5 @@ void benchPrinting(BenchContext &ctx)
 {
     benchNotePdf(ctx);
     benchStatementPdf(ctx);
+    benchDotMatrix(ctx);
 }

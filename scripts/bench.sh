@@ -17,6 +17,9 @@ sizes=("$@")
 
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" --target orvane_generate orvane_bench
+# The dot-matrix paths print through CUPS's queue LQ.
+trap '"$root/scripts/cups.sh" stop >/dev/null 2>&1 || true' EXIT
+"$root/scripts/cups.sh" start || echo "warning: CUPS could not be started; the dot-matrix paths will fail" >&2
 
 # A generated account set is reused only while the schema and the generator are unchanged.
 key="$(cat "$root/db/ddl/data.sql" "$root/bench/BenchData.cpp" | sha1sum | cut -c1-8)"

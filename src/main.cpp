@@ -4,6 +4,7 @@
 #include "app/ZuCuangKou.h"
 #include "data/My_Classes.h"
 #include "data/SuJuMuKuai.h"
+#include "notes/DaYinJiaoZhun.h"
 
 #include <QApplication>
 
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     quitQuietlyOnShutdownSignals();
 
     TDm1 dm;
+    DaYinJiaoZhun::install(); // printers print with their own calibration
     TFrmZuCuangKou mainWindow;
     mainWindow.showMaximized();
     return app.exec();

@@ -145,6 +145,7 @@ void TFrmZuCuangKou::buildMenu()
     menuItem(system, "N25", QStringLiteral("修改当前用户密码"), &TFrmZuCuangKou::N25Click);
     system->addSeparator();
     menuItem(system, "N10", QStringLiteral("编号规则设置"), &TFrmZuCuangKou::N10Click);
+    menuItem(system, "N47", QStringLiteral("打印校准"), &TFrmZuCuangKou::N47Click);
     menuItem(system, "N18", QStringLiteral("账套数据备份"), &TFrmZuCuangKou::N18Click);
     menuItem(system, "N19", QStringLiteral("账套数据恢复"), &TFrmZuCuangKou::N19Click);
     system->addSeparator();
@@ -153,7 +154,7 @@ void TFrmZuCuangKou::buildMenu()
     menuItem(system, "N12", QStringLiteral("退出系统"), &TFrmZuCuangKou::N12Click);
 
     QMenu *help = mm1->addMenu(QStringLiteral("帮助"));
-    menuItem(help, "N47", QStringLiteral("关于"), &TFrmZuCuangKou::N47Click);
+    menuItem(help, "N48", QStringLiteral("关于"), &TFrmZuCuangKou::N48Click);
 }
 
 void TFrmZuCuangKou::showEvent(QShowEvent *event)

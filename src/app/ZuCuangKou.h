@@ -73,11 +73,12 @@ private:
     void N15Click();
     void N25Click();
     void N10Click();
+    void N47Click(); // 打印校准
     void N18Click();
     void N19Click();
     void N46Click();
     void N12Click();
-    void N47Click();
+    void N48Click(); // 关于
 
     QLabel *statusPanels[3];
     ClientDataSet *Cds1;

@@ -11,6 +11,7 @@
 #include "reports/SonHuoMinXiDuiZang.h"
 #include "reports/TonJiTuBiao.h"
 #include "notes/BianHaoGuiZe.h"
+#include "notes/DaYinJiaoZhun.h"
 #include "data/My_Classes.h"
 #include "data/My_DlgBox.h"
 #include "data/LbzdSetPro.h"
@@ -180,6 +181,11 @@ void TFrmZuCuangKou::N10Click()
     window.ShowModal();
 }
 
+void TFrmZuCuangKou::N47Click()
+{
+    openPrintCalibration(this);
+}
+
 void TFrmZuCuangKou::N18Click()
 {
     Dm1->Ztbf();
@@ -211,7 +217,7 @@ void TFrmZuCuangKou::N12Click()
     close();
 }
 
-void TFrmZuCuangKou::N47Click()
+void TFrmZuCuangKou::N48Click()
 {
     ShowTip(QStringLiteral("Orvane送货单打印助手\r\n版本：") + AppInfo.Version + QStringLiteral("\r\n构建日期：")
             + programBuildDate() + QStringLiteral("\r\n数据文件夹：") + QDir::toNativeSeparators(AppInfo.WorkPath));

@@ -1,5 +1,7 @@
 #include "DanJuMuBanXuanZe.h"
 
+#include "notes/DaYinJiaoZhun.h"
+
 #include "data/IniCaoZuo.h"
 #include "data/My_DlgBox.h"
 #include "data/SuJuMuKuai.h"
@@ -59,6 +61,7 @@ TfrmDanJuMuBanXuanZe::TfrmDanJuMuBanXuanZe(QWidget *parent) : TFrmBase(parent)
     btnJiaRu = button(QStringLiteral("btnJiaRu"), QStringLiteral("加入模板"));
     btnXiuGai = button(QStringLiteral("btnXiuGai"), QStringLiteral("修改名称"));
     btnShanChu = button(QStringLiteral("btnShanChu"), QStringLiteral("删除模板"));
+    btnJiaoZhun = button(QStringLiteral("btnJiaoZhun"), QStringLiteral("打印校准…"));
     btnDaYin->setDefault(true);
 
     auto *printerLabel = new QLabel(QStringLiteral("打印机"), this);
@@ -85,6 +88,7 @@ TfrmDanJuMuBanXuanZe::TfrmDanJuMuBanXuanZe(QWidget *parent) : TFrmBase(parent)
     auto *printerRow = new QHBoxLayout;
     printerRow->addWidget(printerLabel);
     printerRow->addWidget(Cbb1, 1);
+    printerRow->addWidget(btnJiaoZhun);
     grid->addLayout(printerRow, 2, 0, 1, 2);
     grid->addLayout(bottom, 3, 0, 1, 2);
 
@@ -94,6 +98,7 @@ TfrmDanJuMuBanXuanZe::TfrmDanJuMuBanXuanZe(QWidget *parent) : TFrmBase(parent)
     connect(btnJiaRu, &QPushButton::clicked, this, &TfrmDanJuMuBanXuanZe::btnJiaRuClick);
     connect(btnXiuGai, &QPushButton::clicked, this, &TfrmDanJuMuBanXuanZe::btnXiuGaiClick);
     connect(btnShanChu, &QPushButton::clicked, this, &TfrmDanJuMuBanXuanZe::btnShanChuClick);
+    connect(btnJiaoZhun, &QPushButton::clicked, this, [this] { openPrintCalibration(this, Cbb1->currentText()); });
     connect(LstMuBan, &QListWidget::itemDoubleClicked, this, &TfrmDanJuMuBanXuanZe::btnYuLanClick);
 }
 

@@ -28,7 +28,8 @@ enum TMuBanXuanZeJieGuo : quint8 {
 //
 // Object names: LstMuBan (the templates), Cbb1 (the printers), btnDaYin
 // "打印", btnYuLan "预览", btnQuXiao "取消" (also Escape), btnJiaRu
-// "加入模板", btnXiuGai "修改名称", btnShanChu "删除模板".
+// "加入模板", btnXiuGai "修改名称", btnShanChu "删除模板", btnJiaoZhun
+// "打印校准…" beside the printers (the calibration of the printer shown).
 class TfrmDanJuMuBanXuanZe : public TFrmBase
 {
     Q_OBJECT
@@ -52,6 +53,7 @@ public:
     QPushButton *btnJiaRu;
     QPushButton *btnXiuGai;
     QPushButton *btnShanChu;
+    QPushButton *btnJiaoZhun;
 
 public Q_SLOTS:
     void reject() override;

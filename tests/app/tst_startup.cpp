@@ -8,6 +8,7 @@
 #include "manage/SonHuoDanGuanLi.h"
 #include "reports/SonHuoMinXiDuiZang.h"
 #include "notes/BianHaoGuiZe.h"
+#include "notes/DaYinJiaoZhun.h"
 #include "app/DenLu.h"
 #include "base/MyPageControl.h"
 #include "app/ZangTaoXinXi.h"
@@ -383,7 +384,7 @@ void TestStartup::aboutShowsVersionDateAndFolder()
 {
     TFrmZuCuangKou *w = start();
     QVERIFY(w);
-    auto *about = w->findChild<QAction *>(QStringLiteral("N47"));
+    auto *about = w->findChild<QAction *>(QStringLiteral("N48"));
     QVERIFY(about);
     QCOMPARE(about->text(), QStringLiteral("关于"));
     about->trigger();
@@ -473,6 +474,13 @@ void TestStartup::menuOpensTheWindows()
     });
     w->findChild<QAction *>(QStringLiteral("N10"))->trigger();
     QCOMPARE(rule, QStringLiteral("shdzb"));
+    QString calibrating;
+    whenModal<TFrmDaYinJiaoZhun>([&](TFrmDaYinJiaoZhun *d) {
+        calibrating = d->windowTitle();
+        d->close();
+    });
+    w->findChild<QAction *>(QStringLiteral("N47"))->trigger();
+    QCOMPARE(calibrating, QStringLiteral("打印校准"));
     w->findChild<QAction *>(QStringLiteral("N30"))->trigger();
     QVERIFY(qobject_cast<TFrmSonHuoMinXiDuiZang *>(w->mdiArea->activeSubWindow()->widget()));
     const QList<std::pair<const char *, const char *>> charts = {

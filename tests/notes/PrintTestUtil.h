@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestEnvironment.h"
+#include "data/BianHaoGuiZeInfo.h"
 #include "data/SuJuMuKuai.h"
 #include "notes/MuBanKu.h"
 #include "platform/report/PreparedReport.h"
@@ -36,6 +37,13 @@ void whenModal(std::function<bool(W *)> act)
         }
     });
     timer->start();
+}
+
+// The number the default numbering rule gives the first note of 2011-03-05
+// ("No.20110305001"): the shipped templates print it as stored.
+inline QString defaultRuleNumber()
+{
+    return numberWithSequence(defaultNumberingRule(QStringLiteral("shdzb")), QDate(2011, 3, 5), 1);
 }
 
 // One note with three lines worth 1234.50 in all (壹仟贰佰叁拾肆元伍角整).

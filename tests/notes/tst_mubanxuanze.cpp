@@ -7,16 +7,20 @@
 #include "data/IniCaoZuo.h"
 #include "data/My_Classes.h"
 #include "data/SuJuMuKuai.h"
+#include "notes/DaYinJiaoZhun.h"
 #include "notes/DanJuMuBanXuanZe.h"
 #include "notes/MuBanKu.h"
 #include "platform/report/Report.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "WhenModal.h"
 
 #include <memory>
 
@@ -59,6 +63,7 @@ private Q_SLOTS:
     void deleteTemplate();
     void maintenanceNeedsASelection_data();
     void maintenanceNeedsASelection();
+    void calibrationOfTheChosenPrinter();
 
 private:
     void addTemplate(const QString &name, const QString &kind = kKind);
@@ -374,6 +379,35 @@ void TestMuBanXuanZe::maintenanceNeedsASelection()
     w->findChild<QPushButton *>(button)->click();
     QCOMPARE(m_host->messages(), QStringList{QStringLiteral("请选择一个模板")});
     QVERIFY(m_host->questions().isEmpty() && m_host->prompts().isEmpty());
+}
+
+// 打印校准 beside the printer box edits the calibration of the printer shown
+// there, kept per printer in the program's settings, not the account set's.
+void TestMuBanXuanZe::calibrationOfTheChosenPrinter()
+{
+    auto w = open();
+    w->Cbb1->setCurrentText(QStringLiteral("Second"));
+    QString shownFor;
+    TestUi::whenModal<TFrmDaYinJiaoZhun>([&](TFrmDaYinJiaoZhun *c) {
+        shownFor = c->CbbDaYinJi->currentText();
+        c->SpnPianYiX->setValue(-1.5);
+        c->SpnPianYiY->setValue(2.3);
+        c->SpnBiLiY->setValue(104.5);
+        c->btnBaoCun->click();
+    });
+    w->btnJiaoZhun->click();
+    QCOMPARE(shownFor, QStringLiteral("Second"));
+    const PrintCalibration second = DaYinJiaoZhun::read(QStringLiteral("Second"));
+    QCOMPARE(second.offsetX, -1.5);
+    QCOMPARE(second.offsetY, 2.3);
+    QCOMPARE(second.scaleX, 1.0);
+    QCOMPARE(second.scaleY, 1.045);
+    QVERIFY(DaYinJiaoZhun::read(QStringLiteral("测试打印机")).isIdentity());
+    QVERIFY(IniReadStr(QStringLiteral("Second/PianYiX"), QStringLiteral("DaYinJiaoZhun"), AppInfo.IniFile, QString()) ==
+            QStringLiteral("-15"));
+    // Values out of range in the file are held to the range.
+    IniWriteInt(QStringLiteral("Second/BiLiX"), QStringLiteral("DaYinJiaoZhun"), 2000, AppInfo.IniFile);
+    QCOMPARE(DaYinJiaoZhun::read(QStringLiteral("Second")).scaleX, 1.1);
 }
 
 QTEST_MAIN(TestMuBanXuanZe)

@@ -30,7 +30,6 @@
 namespace {
 
 const QString kLsh = QStringLiteral("20110305100000000");
-const QString kDjbh = QStringLiteral("SH20110305001");
 const QString kA4 = QStringLiteral("送货单A4");
 constexpr quintptr kOpener = 4242;
 
@@ -94,7 +93,7 @@ void TestPrintNote::init()
     QVERIFY(m_env->openAccountSet());
     m_printers = new PdfPrinterHost(m_dir.path());
     XtszInfo.GonSiMin = QStringLiteral("八一五金有限公司");
-    PrintTest::storeNote(*m_env, kLsh, kDjbh);
+    PrintTest::storeNote(*m_env, kLsh, PrintTest::defaultRuleNumber());
 }
 
 void TestPrintNote::cleanup()
@@ -112,12 +111,13 @@ void TestPrintNote::directPrintSendsTheNoteAndMarksIt()
     QVERIFY2(m_host->messages().isEmpty(), qPrintable(m_host->messages().join(u'|')));
     QCOMPARE(m_printers->jobs.size(), 1);
     const QString text = ReportTest::pdfText(m_printers->jobs[0]);
-    for (const char16_t *expected : {u"八一五金有限公司", u"No.SH20110305001", u"北京八一贸易有限公司",
+    for (const char16_t *expected : {u"八一五金有限公司", u"No.20110305001", u"北京八一贸易有限公司",
                                      u"DD-0305", u"张三", u"2011-03-05", u"不锈钢管", u"弯头", u"铜球阀", u"12.50",
                                      u"1,000.00", u"1,234.50", u"壹仟贰佰叁拾肆元伍角整", u"月底结算", u"送货人签字",
                                      u"收货人签字"})
         QVERIFY2(text.contains(QStringView(expected).toString().normalized(QString::NormalizationForm_KC)),
                  qPrintable(QStringView(expected).toString() + QStringLiteral(" in ") + text));
+    QVERIFY2(!text.contains(QStringLiteral("No.No.")), qPrintable(text)); // the rule's prefix printed once
     // Lines in their own order, whatever the storage order.
     QVERIFY(text.indexOf(QStringLiteral("不锈钢管")) < text.indexOf(QStringLiteral("弯头")));
     QVERIFY(text.indexOf(QStringLiteral("弯头")) < text.indexOf(QStringLiteral("铜球阀")));
@@ -320,7 +320,7 @@ void TestPrintNote::printsThroughARealCupsQueue()
                 if (fi.lastModified() < before || fi.size() == 0)
                     continue;
                 const QString t = ReportTest::pdfText(fi.filePath());
-                if (t.contains(QStringLiteral("No.SH20110305001")) && t.contains(QStringLiteral("壹仟贰佰叁拾肆元伍角整"))) {
+                if (t.contains(QStringLiteral("No.20110305001")) && t.contains(QStringLiteral("壹仟贰佰叁拾肆元伍角整"))) {
                     text = t;
                     info = ReportTest::pdfInfo(fi.filePath());
                     return true;

@@ -179,7 +179,8 @@ void TestTemplates::everyKindShipsTemplates()
     }
     // In name order the A4 note comes first: the choice before any is remembered.
     QCOMPARE(PrintTest::templateNames(QStringLiteral("ShdMb")),
-             (QStringList{QStringLiteral("送货单A4"), QStringLiteral("针式三联241"), QStringLiteral("针式二联241")}));
+             (QStringList{QStringLiteral("送货单A4"), QStringLiteral("针式三联241"), QStringLiteral("针式二联241"),
+                          QStringLiteral("针式套打241")}));
 }
 
 void TestTemplates::deliveryNotes_data()
@@ -195,6 +196,8 @@ void TestTemplates::deliveryNotes_data()
         QTest::newRow(QByteArray("two-part" + suffix).constData()) << "针式二联241" << QSizeF(241, 140) << lines << 10 << std::max(lines, 10);
         // Three-part paper holds six rows: a larger minimum stops there.
         QTest::newRow(QByteArray("three-part" + suffix).constData()) << "针式三联241" << QSizeF(241, 93) << lines << 10 << std::max(lines, 6);
+        // Pre-printed forms have six rows whatever the minimum: the totals stay in their box.
+        QTest::newRow(QByteArray("pre-printed" + suffix).constData()) << "针式套打241" << QSizeF(241, 93) << lines << 10 << std::max(lines, 6);
     }
     QTest::newRow("A4 minimum 50") << "送货单A4" << QSizeF(210, 297) << 3 << 50 << 50;
 }
@@ -213,7 +216,7 @@ void TestTemplates::deliveryNotes()
     w.ensureCreated();
     // Header and lines shaped exactly as the print flow reads them.
     m_env->exec(QStringLiteral("delete from shdzb"));
-    PrintTest::storeNote(*m_env, QStringLiteral("20110305100000000"), QStringLiteral("SH20110305001"));
+    PrintTest::storeNote(*m_env, QStringLiteral("20110305100000000"), PrintTest::defaultRuleNumber());
     for (int k = 4; k <= lines; ++k)
         m_env->exec(QStringLiteral("insert into shdcb(lsh,xh,spmc,xhgg,dw,dj,sl,je,bz) values "
                                    "('20110305100000000',%1,'一种名字相当长的商品用来试换行的效果','规格%1','套',1,1,1,'')")
@@ -234,7 +237,7 @@ void TestTemplates::deliveryNotes()
     QVERIFY(w.ZhiJieDaYin()); // loads the stored minimum, prints to the PDF printer
     QVERIFY2(m_host->messages().isEmpty(), qPrintable(m_host->messages().join(u'|')));
     checkPages(*w.report(), paper);
-    QCOMPARE(PrintTest::itemsNamed(w.report()->preparedPages(), QStringLiteral("GeXuHao")).size(), rows);
+    QCOMPARE(PrintTest::itemsNamed(w.report()->preparedPages(), QStringLiteral("GeSpMc")).size(), rows);
     // A note that fits is one sheet.
     if (rows <= 10)
         QCOMPARE(w.report()->pageCount(), 1);
@@ -243,7 +246,7 @@ void TestTemplates::deliveryNotes()
     QVERIFY(capitals[0]->object.text.endsWith(QStringLiteral("壹仟贰佰叁拾肆元伍角整")));
     const QList<const PreparedItem *> numbers = PrintTest::itemsNamed(w.report()->preparedPages(), QStringLiteral("DanJuBianHao"));
     QCOMPARE(numbers.size(), w.report()->pageCount()); // on every page
-    QCOMPARE(numbers[0]->object.text, QStringLiteral("No.SH20110305001"));
+    QCOMPARE(numbers[0]->object.text, QStringLiteral("No.20110305001")); // as stored, no second "No."
 }
 
 void TestTemplates::statistics_data()

@@ -2,6 +2,7 @@
 #include "ReportTestUtil.h"
 #include "ScriptedDialogHost.h"
 
+#include "platform/report/PrintCalibration.h"
 #include "platform/report/Report.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 class TestPrint : public QObject
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void templatePaperAndOrientationAreHonoured();
     void currentPrinterFallsBackToTheDefault();
     void printsThroughARealCupsQueue();
+    void calibrationStaysOffFiles();
 
 private:
     void fill(Report &report, PageOrientation orientation = PageOrientation::Portrait);
@@ -189,6 +192,47 @@ void TestPrint::printsThroughARealCupsQueue()
     const QString text = ReportTest::pdfText(newest);
     QVERIFY2(text.contains(QStringLiteral("商品4")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("打印测试")));
+}
+
+// Where the first word of a PDF's first page sits: "xMin yMin" in points.
+static QString firstWordAt(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                                          QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return QString();
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\""));
+    const QRegularExpressionMatch m = word.match(html);
+    return m.hasMatch() ? m.captured(1) + u' ' + m.captured(2) : QString();
+}
+
+// A printer's calibration moves what goes to that printer, never a file: a
+// PDF printer or an export prints as designed.
+void TestPrint::calibrationStaysOffFiles()
+{
+    QTemporaryDir dir;
+    PdfPrinterHost printers(dir.path());
+    Report report;
+    fill(report);
+    QVERIFY(report.printTo(QStringLiteral("测试打印机")));
+    QVERIFY(report.exportToFile(ExportFormat::Pdf, dir.filePath(QStringLiteral("plain.pdf"))));
+    setPrintCalibrationSource([](const QString &) { return PrintCalibration{20, 20, 1.1, 1.1}; });
+    QCOMPARE(printCalibrationFor(QStringLiteral("测试打印机")).offsetX, 20.0);
+    QVERIFY(report.printTo(QStringLiteral("测试打印机")));
+    QVERIFY(report.exportToFile(ExportFormat::Pdf, dir.filePath(QStringLiteral("calibrated.pdf"))));
+    setPrintCalibrationSource({});
+    QCOMPARE(printers.jobs.size(), 2);
+    const QString designed = firstWordAt(printers.jobs[0]);
+    QVERIFY(!designed.isEmpty());
+    QCOMPARE(firstWordAt(printers.jobs[1]), designed);
+    QCOMPARE(firstWordAt(dir.filePath(QStringLiteral("calibrated.pdf"))), firstWordAt(dir.filePath(QStringLiteral("plain.pdf"))));
+    // Out of range values are held to the range.
+    setPrintCalibrationSource([](const QString &) { return PrintCalibration{-99, 99, 0.5, 2}; });
+    QCOMPARE(printCalibrationFor(QStringLiteral("x")), (PrintCalibration{-30, 30, 0.9, 1.1}));
+    setPrintCalibrationSource({});
+    QVERIFY(printCalibrationFor(QStringLiteral("x")).isIdentity());
 }
 
 QTEST_MAIN(TestPrint)

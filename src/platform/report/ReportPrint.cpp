@@ -1,4 +1,5 @@
 #include "PageSetup_p.h"
+#include "PrintCalibration.h"
 #include "Report_p.h"
 
 #include "platform/host/DialogHost.h"
@@ -7,6 +8,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+
+#include <algorithm>
 
 QPageLayout pageLayoutOf(const PreparedPage &page)
 {
@@ -23,12 +26,31 @@ QPageLayout pageLayoutOf(const PreparedPage &page)
         if (page.paper == QStringView(n.name))
             size = QPageSize(n.id);
     }
-    return QPageLayout(size,
-                       page.orientation == PageOrientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
+    QPageLayout layout(size, page.orientation == PageOrientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    // Full-page mode: a real printer's layout would otherwise keep its
+    // unprintable margins and move the painter's origin in by them, so every
+    // page would print that far right and down and lose its right and bottom
+    // edges (6.35 mm on a 24-pin Epson).
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
 }
 
 namespace {
+
+PrintCalibrationSource &calibrationSource()
+{
+    static PrintCalibrationSource source;
+    return source;
+}
+
+// A printer's own calibration; files (PDF from the print dialog) keep the design.
+PrintCalibration calibrationOf(const QPrinter &printer)
+{
+    if (printer.outputFormat() != QPrinter::NativeFormat || !printer.outputFileName().isEmpty())
+        return {};
+    return printCalibrationFor(printer.printerName());
+}
 
 bool paintPages(QPrinter &printer, const QList<PreparedPage> &pages, QString *error)
 {
@@ -43,6 +65,7 @@ bool paintPages(QPrinter &printer, const QList<PreparedPage> &pages, QString *er
     }
     printer.setFullPage(true);
     printer.setPageLayout(pageLayoutOf(pages[first]));
+    const PrintCalibration calibration = calibrationOf(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
         *error = QStringLiteral("打印机无法开始打印");
@@ -60,6 +83,8 @@ bool paintPages(QPrinter &printer, const QList<PreparedPage> &pages, QString *er
         painter.save();
         const double dotsPerMm = printer.resolution() / 25.4;
         painter.scale(dotsPerMm, dotsPerMm);
+        painter.translate(calibration.offsetX, calibration.offsetY);
+        painter.scale(calibration.scaleX, calibration.scaleY);
         paintPreparedPage(pages[i], painter);
         painter.restore();
     }
@@ -72,6 +97,27 @@ bool paintPages(QPrinter &printer, const QList<PreparedPage> &pages, QString *er
 }
 
 } // namespace
+
+PrintCalibration PrintCalibration::bounded() const
+{
+    PrintCalibration c;
+    c.offsetX = std::clamp(offsetX, -MaxOffsetMm, MaxOffsetMm);
+    c.offsetY = std::clamp(offsetY, -MaxOffsetMm, MaxOffsetMm);
+    c.scaleX = std::clamp(scaleX, MinScale, MaxScale);
+    c.scaleY = std::clamp(scaleY, MinScale, MaxScale);
+    return c;
+}
+
+void setPrintCalibrationSource(PrintCalibrationSource source)
+{
+    calibrationSource() = std::move(source);
+}
+
+PrintCalibration printCalibrationFor(const QString &printerName)
+{
+    const PrintCalibrationSource &source = calibrationSource();
+    return source && !printerName.isEmpty() ? source(printerName).bounded() : PrintCalibration();
+}
 
 bool Report::print()
 {
