@@ -21,8 +21,8 @@ public:
     void message(const QString &, const QString &, Icon) override {}
     bool question(const QString &, const QString &) override { return closingWindows; }
     bool inputText(const QString &, const QString &, QString *, QChar, int) override { return false; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return QString(); }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return QString(); }
+    QString askOpenFileName(const QString &, const QString &, const QString &) override { return QString(); }
+    QString askSaveFileName(const QString &, const QString &, const QString &) override { return QString(); }
     bool printDialog(QPrinter *) override { return false; }
 };
 
