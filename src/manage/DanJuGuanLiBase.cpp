@@ -272,7 +272,8 @@ void TFrmDanJuGuanLiBase::btnCbClick()
     btnCb->setText(show ? QStringLiteral("∨") : QStringLiteral("∧"));
     if (show) {
         ApplyCbHeightRule();
-        ShowLines(false);
+        // Lines may have changed while the grid was hidden.
+        ShowLines(true);
     }
 }
 

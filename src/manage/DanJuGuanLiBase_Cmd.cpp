@@ -3,6 +3,8 @@
 
 #include "DanJuGuanLiBase.h"
 
+#include "DanJuGuanLiSql.h"
+
 #include "controls/DataGrid.h"
 #include "data/My_DlgBox.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -114,7 +116,9 @@ void TFrmDanJuGuanLiBase::CmdAdded(const TCommandInfo &Cmd)
 
 void TFrmDanJuGuanLiBase::CmdChanged(const TCommandInfo &Cmd)
 {
-    if (m_searching || !Cds1->isActive() || Cds1->isEmpty())
+    // Also while searching: a row the person just settled, voided or printed
+    // must not keep its old flags after "…成功！".
+    if (!Cds1->isActive() || Cds1->isEmpty())
         return;
     DataPacket packet;
     if (!CmdRow(Cmd, packet, kErrPacket))
@@ -168,13 +172,19 @@ void TFrmDanJuGuanLiBase::CmdDeleted(const TCommandInfo &Cmd)
         return;
     ShowLines(true);
     --fRecordCount;
+    fPagesCount = listPageCount(fRecordCount, fRecordInAPage);
+    // The last row of the last page went: show the page before it.
+    if (Cds1->isEmpty() && fCurrentPage > std::max(fPagesCount, 1)) {
+        fCurrentPage = std::max(fPagesCount, 1);
+        if (LoadPage())
+            return;
+    }
     WriteStatusLine();
 }
 
 void TFrmDanJuGuanLiBase::CmdSeveralChanged()
 {
-    if (m_searching)
-        return;
+    // Read again under the search in force too, so no row keeps stale flags.
     LoadPageKeeping(currentLsh());
 }
 

@@ -118,7 +118,12 @@ void TFrmDanJuGuanLiBase::ShowLines(bool force)
     if (!force && m_linesLoaded && lsh == m_linesLsh)
         return;
     QList<DataPacket> data;
-    if (!Dm1->dmGetSj1({noteByLshSql(Cbzd, CSt, lsh)}, data, 2) || data.isEmpty()) {
+    if (!Dm1->dmGetSj1({noteLinesSql(Cbzd, CSt, lsh)}, data, 2) || data.isEmpty()) {
+        // Never leave another note's lines under this one.
+        if (CdsCb->isActive())
+            CdsCb->emptyDataSet();
+        m_linesLsh.clear();
+        m_linesLoaded = false;
         ShowTip(QStringLiteral("取得单据详情时出错！"));
         return;
     }

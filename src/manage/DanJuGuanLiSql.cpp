@@ -25,6 +25,11 @@ QString noteByLshSql(const TCols_zo &layout, const QString &table, const QString
     return layout.GetSql() + QStringLiteral(" from ") + table + QStringLiteral(" where lsh = ") + QuotedStr(lsh);
 }
 
+QString noteLinesSql(const TCols_zo &layout, const QString &table, const QString &lsh)
+{
+    return noteByLshSql(layout, table, lsh) + QStringLiteral(" order by xh");
+}
+
 QString setNoteFlagSql(const QString &table, const QString &assignment, const QString &lsh)
 {
     return QStringLiteral("update ") + table + QStringLiteral(" set ") + assignment + QStringLiteral(" where lsh = ")

@@ -14,9 +14,10 @@ QString listCountSql(const QString &table, const QString &filter);
 // One page of the header rows: the layout's select list, the filter, the
 // layout's order and the row range of the page (rows numbered from 1).
 QString listPageSql(const TCols_zo &layout, const QString &table, const QString &filter, int page, int perPage);
-// The layout's select list of one note: the refresh query of a header and
-// the query of a note's lines.
+// The layout's select list of one note's header: its refresh query.
 QString noteByLshSql(const TCols_zo &layout, const QString &table, const QString &lsh);
+// The layout's select list of one note's lines, in their stored order.
+QString noteLinesSql(const TCols_zo &layout, const QString &table, const QString &lsh);
 // "update <table> set <assignment> where lsh = '<lsh>'".
 QString setNoteFlagSql(const QString &table, const QString &assignment, const QString &lsh);
 

@@ -60,6 +60,8 @@ void TestDanJuGuanLiSql::pageQueries()
                                          "to 3000000000")));
     QCOMPARE(noteByLshSql(l, QStringLiteral("shdcb"), QStringLiteral("2024'1")).section(u' ', 2),
              QStringLiteral("from shdcb where lsh = '2024''1'"));
+    QCOMPARE(noteLinesSql(l, QStringLiteral("shdcb"), QStringLiteral("2024'1")).section(u' ', 2),
+             QStringLiteral("from shdcb where lsh = '2024''1' order by xh"));
     QCOMPARE(setNoteFlagSql(QStringLiteral("shdzb"), QStringLiteral("ydy = 0"), QStringLiteral("20240101000000001")),
              QStringLiteral("update shdzb set ydy = 0 where lsh = '20240101000000001'"));
 }

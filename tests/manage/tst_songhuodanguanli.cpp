@@ -115,6 +115,13 @@ public:
     }
 };
 
+// A list whose line table can be made to fail once it is open.
+class ListWithLineTable : public TFrmSonHuoDanGuanLi
+{
+public:
+    void breakLineTable() { CSt = QStringLiteral("no_such_table"); }
+};
+
 } // namespace
 
 class TestSonHuoDanGuanLi : public QObject
@@ -134,8 +141,10 @@ private Q_SLOTS:
     void sortAndColumnSettingsWindows();
     void linesAndTotals();
     void lineGridHiddenAndShown();
+    void linesAreFreshInStoredOrderOrNone();
     void followsChangesMadeElsewhere();
-    void searchIgnoresAddedNotesButNotDeletions();
+    void deletionKeepsPagesTrue();
+    void searchFollowsChangesButNotAdditions();
     void noteAddedHereIsAppendedWithItsLines();
     void entryWindowOpensModally();
     void modifyingAPrintedNoteIsRefused();
@@ -572,6 +581,59 @@ void TestSonHuoDanGuanLi::lineGridHiddenAndShown()
     QTRY_COMPARE(child<DataGrid>(again.get(), "DbGrdCb")->height(), area->height() / 2);
 }
 
+void TestSonHuoDanGuanLi::linesAreFreshInStoredOrderOrNone()
+{
+    addNotes(3);
+    // Lines stored out of their order show in the order of 序号.
+    m_env->exec(QStringLiteral("update shdcb set xh = 3 - xh where lsh = '") + lshOf(3) + u'\'');
+    auto w = std::make_unique<ListWithLineTable>();
+    w->ChuShiZhi();
+    w->resize(1200, 760);
+    w->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->IsSouCixianShi, kDispatchTimeout);
+    QCOMPARE(current(w.get()), lshOf(3));
+    QCOMPARE(lines(w.get())->value(0, u"spmc").toString(), QStringLiteral("配件"));
+    QCOMPARE(lines(w.get())->value(1, u"spmc").toString(), QStringLiteral("商品3"));
+
+    // Lines changed while the grid was hidden show when it comes back.
+    QToolButton *b = child<QToolButton>(w.get(), "btnCb");
+    b->click();
+    m_env->exec(QStringLiteral("update shdcb set spmc = '改过' where lsh = '") + lshOf(3) + u'\'');
+    b->click();
+    QCOMPARE(lines(w.get())->value(0, u"spmc").toString(), QStringLiteral("改过"));
+
+    // A failed read leaves no other note's lines under the new current row.
+    w->breakLineTable();
+    m_host->clear();
+    cds(w.get())->setRecNo(1);
+    QCOMPARE(m_host->lastMessage(), QStringLiteral("取得单据详情时出错！"));
+    QCOMPARE(lines(w.get())->rowCount(), 0);
+}
+
+void TestSonHuoDanGuanLi::deletionKeepsPagesTrue()
+{
+    addNotes(101);
+    auto w = open();
+    QString error;
+    // 101 notes: three pages; one fewer makes two.
+    TCommandInfo deleted(1136, QStringLiteral("shdzb"), lshOf(101));
+    QVERIFY(Dm1->dmDjSc(14, deleted, QStringLiteral("shdzb"), lshOf(101), error));
+    QTRY_COMPARE_WITH_TIMEOUT(status(w.get()), QStringLiteral("共100条. 50条/页.共2页第1页.当前页：49条"),
+                              kDispatchTimeout);
+
+    // The only note of the last page deleted: the page before it shows.
+    m_env->exec(QStringLiteral("insert into shdzb(lsh, djbh, khmc, jsr, lry, ywrq) values "
+                               "('20240331000000001', 'No.00000', '客户C', '管理员', '管理员', '2024-3-31')"));
+    press(w.get(), "btnWeiYe"); // the page count is read again
+    press(w.get(), "btnWeiYe");
+    QCOMPARE(status(w.get()), QStringLiteral("共101条. 50条/页.共3页第3页.当前页：1条"));
+    const QString last = current(w.get());
+    TCommandInfo lastOne(1136, QStringLiteral("shdzb"), last);
+    QVERIFY(Dm1->dmDjSc(14, lastOne, QStringLiteral("shdzb"), last, error));
+    QTRY_COMPARE_WITH_TIMEOUT(status(w.get()), QStringLiteral("共100条. 50条/页.共2页第2页.当前页：50条"),
+                              kDispatchTimeout);
+}
+
 void TestSonHuoDanGuanLi::followsChangesMadeElsewhere()
 {
     addNotes(120);
@@ -621,7 +683,7 @@ void TestSonHuoDanGuanLi::followsChangesMadeElsewhere()
     QVERIFY(cds(w.get())->locate(u"lsh", {lshOf(120)}));
 }
 
-void TestSonHuoDanGuanLi::searchIgnoresAddedNotesButNotDeletions()
+void TestSonHuoDanGuanLi::searchFollowsChangesButNotAdditions()
 {
     addNotes(60);
     auto w = open();
@@ -646,9 +708,18 @@ void TestSonHuoDanGuanLi::searchIgnoresAddedNotesButNotDeletions()
     waitForDispatch();
     QCOMPARE(cds(w.get())->rowCount(), 29);
     QVERIFY(!cds(w.get())->locate(u"djbh", {QStringLiteral("No.X")}));
+    // A change the person made while searching shows on its row.
     QVERIFY(cds(w.get())->locate(u"lsh", {lshOf(59)}));
-    QCOMPARE(cds(w.get())->fieldValue(u"bz").toString(), QString());
+    QCOMPARE(cds(w.get())->fieldValue(u"bz").toString(), QStringLiteral("x"));
     QCOMPARE(status(w.get()), QStringLiteral("共29条. 50条/页.共1页第1页.当前页：29条"));
+
+    // Several changed while searching: the search result is read again.
+    TCommandInfo several(1137, QStringLiteral("shdzb"));
+    QVERIFY(Dm1->dmExcSql({QStringLiteral("update shdzb set yrz = 1 where khmc = '客户A'")}, std::nullopt, error,
+                          several, 21));
+    QTRY_COMPARE_WITH_TIMEOUT(value(w.get(), 0, u"yrz"), QStringLiteral("1"), kDispatchTimeout);
+    QCOMPARE(status(w.get()), QStringLiteral("共30条. 50条/页.共1页第1页.当前页：30条"));
+    QVERIFY(w->isSearching());
 
     press(w.get(), "btnGuanBiChaZhao");
     QVERIFY(!w->isSearching());
