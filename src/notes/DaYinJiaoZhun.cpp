@@ -96,8 +96,9 @@ void install()
 
 const QList<Paper> &papers()
 {
-    static const QList<Paper> list = {{QStringLiteral("241×140 连续纸"), 241, 140},
-                                      {QStringLiteral("241×93 连续纸"), 241, 93},
+    // The forms' true lengths: half and a third of 11 inches.
+    static const QList<Paper> list = {{QStringLiteral("241×140 连续纸"), 241, 139.7},
+                                      {QStringLiteral("241×93 连续纸"), 241, 93.13},
                                       {QStringLiteral("A4"), 210, 297}};
     return list;
 }

@@ -248,9 +248,10 @@ void TestLqPrint::notesArriveUprightWhereDesigned_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<double>("length");
-    QTest::newRow("二联 241×140") << QStringLiteral("针式二联241") << 140.0;
-    QTest::newRow("三联 241×93") << QStringLiteral("针式三联241") << 93.0;
-    QTest::newRow("套打 241×93") << QStringLiteral("针式套打241") << 93.0;
+    // Halves and thirds of 11 inches, as 241 mm continuous forms are cut.
+    QTest::newRow("二联 241×140") << QStringLiteral("针式二联241") << 139.7;
+    QTest::newRow("三联 241×93") << QStringLiteral("针式三联241") << 93.13;
+    QTest::newRow("套打 241×93") << QStringLiteral("针式套打241") << 93.13;
 }
 
 void TestLqPrint::notesArriveUprightWhereDesigned()
@@ -274,11 +275,8 @@ void TestLqPrint::notesArriveUprightWhereDesigned()
     const Escp::Form &form = job.forms[0];
     QCOMPARE(job.trailingFeedDots, 0);
     QCOMPARE(form.inkOutsideForm, 0);
-    // The form is fed by its length, to the dot. CUPS's Epson 24-pin driver
-    // sets the form length in lines of 1/6 inch (ESC C n), so it can feed
-    // 93 mm (22 lines, 93.13 mm) but not 140 mm (33 lines, 139.7 mm).
-    if (length == 140.0)
-        QEXPECT_FAIL("", "the driver feeds forms in whole 1/6-inch lines: 140 mm becomes 139.7 mm", Continue);
+    // The form is fed by its length, to the dot (the driver sets it in
+    // lines of 1/6 inch, ESC C n: 33 lines and 22 lines).
     QVERIFY2(std::abs(form.lengthDots - Escp::dotsFromMm(length)) <= 1,
              qPrintable(QStringLiteral("form %1 dots long, %2 mm is %3 dots").arg(form.lengthDots).arg(length).arg(Escp::dotsFromMm(length))));
 
@@ -322,11 +320,9 @@ void TestLqPrint::twentyNotesFeedTwentyForms()
         fed += job.totalFeedDots;
     }
     QCOMPARE(fed, kNotes * jobs[0].forms[0].lengthDots);
-    // Twenty forms of 140 mm: see notesArriveUprightWhereDesigned for why
-    // the driver falls short by 0.3 mm a form.
-    QEXPECT_FAIL("", "the driver feeds forms in whole 1/6-inch lines: 20 × 139.7 mm", Continue);
-    QVERIFY2(std::abs(fed - kNotes * Escp::dotsFromMm(140)) <= 1,
-             qPrintable(QStringLiteral("fed %1 dots for %2 forms of %3 dots").arg(fed).arg(kNotes).arg(Escp::dotsFromMm(140))));
+    // Twenty forms of 5.5 inches, not a dot more or less: no creep.
+    QVERIFY2(std::abs(fed - kNotes * Escp::dotsFromMm(139.7)) <= 1,
+             qPrintable(QStringLiteral("fed %1 dots for %2 forms of %3 dots").arg(fed).arg(kNotes).arg(Escp::dotsFromMm(139.7))));
 }
 
 namespace {
@@ -392,7 +388,7 @@ void TestLqPrint::calibrationMovesAndStretches()
 {
     DaYinJiaoZhun::install();
     const DaYinJiaoZhun::Paper paper = DaYinJiaoZhun::papers().first(); // 241×140
-    QCOMPARE(paper.height, 140.0);
+    QCOMPARE(paper.height, 139.7);
     // Through the window, as a person does it: values typed, page printed.
     int printed = 0;
     const auto calibrationPage = [&](double dx, double dy, double scaleX) -> Escp::Form {

@@ -193,11 +193,11 @@ void TestTemplates::deliveryNotes_data()
     for (int lines : {3, 40}) {
         const QByteArray suffix = lines > 3 ? " many lines" : " few lines";
         QTest::newRow(QByteArray("A4" + suffix).constData()) << "送货单A4" << QSizeF(210, 297) << lines << 10 << std::max(lines, 10);
-        QTest::newRow(QByteArray("two-part" + suffix).constData()) << "针式二联241" << QSizeF(241, 140) << lines << 10 << std::max(lines, 10);
+        QTest::newRow(QByteArray("two-part" + suffix).constData()) << "针式二联241" << QSizeF(241, 139.7) << lines << 10 << std::max(lines, 10);
         // Three-part paper holds six rows: a larger minimum stops there.
-        QTest::newRow(QByteArray("three-part" + suffix).constData()) << "针式三联241" << QSizeF(241, 93) << lines << 10 << std::max(lines, 6);
+        QTest::newRow(QByteArray("three-part" + suffix).constData()) << "针式三联241" << QSizeF(241, 93.13) << lines << 10 << std::max(lines, 6);
         // Pre-printed forms have six rows whatever the minimum: the totals stay in their box.
-        QTest::newRow(QByteArray("pre-printed" + suffix).constData()) << "针式套打241" << QSizeF(241, 93) << lines << 10 << std::max(lines, 6);
+        QTest::newRow(QByteArray("pre-printed" + suffix).constData()) << "针式套打241" << QSizeF(241, 93.13) << lines << 10 << std::max(lines, 6);
     }
     QTest::newRow("A4 minimum 50") << "送货单A4" << QSizeF(210, 297) << 3 << 50 << 50;
 }

@@ -413,9 +413,9 @@ void TestDesignerWindow::customPaperFromThePanel()
     QVERIFY(threePart >= 0);
     paper->setCurrentIndex(threePart);
     Q_EMIT paper->activated(threePart);
-    QCOMPARE(doc->page().size(), QSizeF(241, 93));
-    QCOMPARE(editor<QDoubleSpinBox>("paperHeight")->value(), 93.0);
-    QCOMPARE(doc->bandRect(3).top(), 77.0); // the footer on the new bottom margin
+    QCOMPARE(doc->page().size(), QSizeF(241, 93.13));
+    QCOMPARE(editor<QDoubleSpinBox>("paperHeight")->value(), 93.13);
+    QCOMPARE(doc->bandRect(3).top(), 77.13); // the footer on the new bottom margin
     // Margins that leave no room are refused with a reason, and the editor goes back.
     editor<QDoubleSpinBox>("marginTop")->setValue(90);
     QVERIFY(!m_window->propertyPanel()->errorText().isEmpty());
@@ -431,7 +431,7 @@ void TestDesignerWindow::customPaperFromThePanel()
     const QRegularExpressionMatch m = size.match(ReportTest::pdfInfo(pdf));
     QVERIFY(m.hasMatch());
     QVERIFY(std::abs(m.captured(1).toDouble() - 241 * 72 / 25.4) < 1);
-    QVERIFY(std::abs(m.captured(2).toDouble() - 93 * 72 / 25.4) < 1);
+    QVERIFY(std::abs(m.captured(2).toDouble() - 93.13 * 72 / 25.4) < 1);
 }
 
 void TestDesignerWindow::backgroundShowsOnTheCanvasButNeverPrints()

@@ -78,7 +78,9 @@ bool chooseImageFile(QByteArray *bytes, QString *error)
 
 QList<PropertyPanel::PaperPreset> PropertyPanel::paperPresets()
 {
-    return {{QStringLiteral("241×140 连续纸二等分"), 241, 140}, {QStringLiteral("241×93 连续纸三等分"), 241, 93}};
+    // 241 mm continuous paper is 9.5 × 11 inches; its halves and thirds are
+    // 5.5 and 3⅔ inches long, which is also what a printer's form feed knows.
+    return {{QStringLiteral("241×140 连续纸二等分"), 241, 139.7}, {QStringLiteral("241×93 连续纸三等分"), 241, 93.13}};
 }
 
 PropertyPanel::PropertyPanel(DesignDocument *document, const Report *report, QWidget *parent)
