@@ -11,8 +11,9 @@
 namespace {
 
 // Shows nothing. While the windows are being closed, a window's question
-// ("close without saving?") is answered Yes so that it closes; any other
-// question is answered No and every dialog cancelled.
+// ("close without saving?") is answered Yes, and "save first?" No, so that
+// it closes; any other question is answered No (or Cancel) and every dialog
+// cancelled.
 class SilentDialogHost : public DialogHost
 {
 public:
@@ -20,6 +21,10 @@ public:
 
     void message(const QString &, const QString &, Icon) override {}
     bool question(const QString &, const QString &) override { return closingWindows; }
+    Answer questionYesNoCancel(const QString &, const QString &) override
+    {
+        return closingWindows ? Answer::No : Answer::Cancel;
+    }
     bool inputText(const QString &, const QString &, QString *, QChar, int) override { return false; }
     QString openFileName(const QString &, const QString &, const QString &) override { return QString(); }
     QString saveFileName(const QString &, const QString &, const QString &) override { return QString(); }
