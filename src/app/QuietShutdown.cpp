@@ -26,9 +26,11 @@ public:
         return closingWindows ? Answer::No : Answer::Cancel;
     }
     bool inputText(const QString &, const QString &, QString *, QChar, int) override { return false; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return QString(); }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return QString(); }
     bool printDialog(QPrinter *) override { return false; }
+
+protected:
+    QString askOpenFileName(const QString &, const QString &, const QString &) override { return QString(); }
+    QString askSaveFileName(const QString &, const QString &, const QString &) override { return QString(); }
 };
 
 } // namespace

@@ -561,6 +561,8 @@ void TestStartup::emptyCompanyOffersSettingsOnce()
     restart();
     QCOMPARE(ZtInfo.DirName, QStringLiteral("zt2"));
     QCOMPARE(offers, 2);
+}
+
 void TestStartup::accountSetListShowsWholeDates()
 {
     // No layout stored yet: the creation time shows whole.

@@ -191,7 +191,7 @@ void TestPrintNote::exportIsNamedAfterTheNote()
         return true;
     });
     DaYinSonHuoDan(kLsh, kOpener);
-    QCOMPARE(QFileInfo(proposed).fileName(), kDjbh + Clock::today().toString(QStringLiteral(" yyyy-MM-dd")) +
+    QCOMPARE(QFileInfo(proposed).fileName(), PrintTest::defaultRuleNumber() + Clock::today().toString(QStringLiteral(" yyyy-MM-dd")) +
                                                  QStringLiteral(".html"));
     QVERIFY(!QFileInfo(proposed).absolutePath().startsWith(AppInfo.AppPath));
 }
