@@ -28,6 +28,12 @@ bool BenchDialogHost::question(const QString &, const QString &text)
     return false;
 }
 
+DialogHost::Answer BenchDialogHost::questionYesNoCancel(const QString &, const QString &text)
+{
+    messages << text;
+    return Answer::Cancel;
+}
+
 bool BenchDialogHost::inputText(const QString &, const QString &, QString *, QChar, int)
 {
     return false;

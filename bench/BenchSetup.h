@@ -14,6 +14,7 @@ class BenchDialogHost : public DialogHost
 public:
     void message(const QString &caption, const QString &text, Icon icon) override;
     bool question(const QString &caption, const QString &text) override;
+    Answer questionYesNoCancel(const QString &caption, const QString &text) override;
     bool inputText(const QString &caption, const QString &prompt, QString *value, QChar mask,
                    int maxLength) override;
     bool printDialog(QPrinter *printer) override;

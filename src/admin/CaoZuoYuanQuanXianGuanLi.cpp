@@ -103,6 +103,7 @@ void TFrmCaoZuoYuanQuanXianGuanLi::tmr1Timer()
     const QString qx = data.first().value(0, u"qx").toString().leftJustified(kPermissionLength, u'0');
     for (const Box &b : kBoxes)
         (ui.get()->*b.box)->setChecked(qx.at(b.position - 1) == u'1');
+    markInputSaved();
 }
 
 void TFrmCaoZuoYuanQuanXianGuanLi::btn1Click()

@@ -86,6 +86,7 @@ void TFrmXiTonSeZhi::FormShow()
     ui->ChkSangPinMin->setChecked(XtszInfo.ZiDonJiPinMin);
     ui->ChkXinHao->setChecked(XtszInfo.ZiDonJiXinHao);
     ui->ChkCuangKouDuoKai->setChecked(XtszInfo.YxDk);
+    markInputSaved();
 }
 
 TXtszInfo TFrmXiTonSeZhi::dialogValues() const

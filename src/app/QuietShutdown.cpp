@@ -11,8 +11,9 @@
 namespace {
 
 // Shows nothing. While the windows are being closed, a window's question
-// ("close without saving?") is answered Yes so that it closes; any other
-// question is answered No and every dialog cancelled.
+// ("close without saving?") is answered Yes, and "save first?" No, so that
+// it closes; any other question is answered No (or Cancel) and every dialog
+// cancelled.
 class SilentDialogHost : public DialogHost
 {
 public:
@@ -20,10 +21,16 @@ public:
 
     void message(const QString &, const QString &, Icon) override {}
     bool question(const QString &, const QString &) override { return closingWindows; }
+    Answer questionYesNoCancel(const QString &, const QString &) override
+    {
+        return closingWindows ? Answer::No : Answer::Cancel;
+    }
     bool inputText(const QString &, const QString &, QString *, QChar, int) override { return false; }
+    bool printDialog(QPrinter *) override { return false; }
+
+protected:
     QString askOpenFileName(const QString &, const QString &, const QString &) override { return QString(); }
     QString askSaveFileName(const QString &, const QString &, const QString &) override { return QString(); }
-    bool printDialog(QPrinter *) override { return false; }
 };
 
 } // namespace

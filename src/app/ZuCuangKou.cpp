@@ -355,12 +355,14 @@ void TFrmZuCuangKou::subWindowActivated()
     }
 }
 
-void TFrmZuCuangKou::closeChild()
+bool TFrmZuCuangKou::closeChild()
 {
+    bool all = true;
     for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
         if (QWidget *w = sub->widget())
-            w->close();
+            all = w->close() && all;
     }
+    return all;
 }
 
 void TFrmZuCuangKou::closeEvent(QCloseEvent *event)
@@ -369,8 +371,13 @@ void TFrmZuCuangKou::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // A window whose unsaved input the person keeps stays open, and so does
+    // the program, with its connections.
+    if (!closeChild()) {
+        event->ignore();
+        return;
+    }
     Dm1->CloseDm();
-    closeChild();
     event->accept();
 }
 

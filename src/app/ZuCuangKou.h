@@ -32,7 +32,8 @@ public:
     void SetAppInfo();
     bool GetXtSz();
     void SetState();
-    void closeChild();
+    // Closes every child window; false when one stayed open.
+    bool closeChild();
     // Ends the program without the closing question.
     void closeWithoutAsking();
 

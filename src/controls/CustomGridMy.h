@@ -53,6 +53,8 @@ public:
         goTabs = 0x0080,             // Tab and Shift+Tab move between cells
         goRowSelect = 0x0100,        // the whole current row is selected; no editing
         goAlwaysShowEditor = 0x0200, // the editor opens on the current cell without a keystroke
+        goTabAppendsRow = 0x0400,    // Tab past the last cell adds a row and goes there; without
+                                     // it Tab goes on at the first row
     };
     Q_DECLARE_FLAGS(Options, Option)
 
@@ -119,6 +121,12 @@ public:
     // The cell under a point (a grid line counts with the cell before it);
     // (-1, -1) when there is none.
     QPoint mouseToCell(const QPoint &pos) const;
+
+    // The most characters the editor takes in a column (0: no limit); a cell
+    // that already holds more is shown whole, never cut. The editor refuses a
+    // character outside the BMP whole, as the window's line edits do.
+    int colMaxLength(int col) const { return m_colMaxLengths.value(col, 0); }
+    void setColMaxLength(int col, int length);
 
     Options options() const { return m_options; }
     void setOptions(Options options);
@@ -239,6 +247,7 @@ private:
     QList<int> m_colWidths;
     QList<int> m_rowHeights;
     QHash<qint64, QString> m_cells;
+    QHash<int, int> m_colMaxLengths;
     QPoint m_current{1, 1};
     QPoint m_anchor{1, 1};
     int m_leftCol = 1;

@@ -1,6 +1,7 @@
 #include "controls/CustomGridMy.h"
 
 #include "controls/InplaceEditListMy.h"
+#include "platform/host/WholeCharacters.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -75,8 +76,14 @@ void TCustomGridMy::moveByTab(bool backwards)
         if (next.x() >= m_colCount) {
             next.setX(m_fixedCols);
             next.ry() += 1;
-            if (next.y() >= m_rowCount)
-                next.setY(m_fixedRows);
+            if (next.y() >= m_rowCount) {
+                // A grid that grows never wraps to its first row, where typing
+                // would replace what is there.
+                if (m_options & goTabAppendsRow)
+                    setRowCount(m_rowCount + 1);
+                else
+                    next.setY(m_fixedRows);
+            }
         }
     }
     if (next != m_current)
@@ -356,6 +363,18 @@ void TCustomGridMy::setOptions(Options options)
     viewport()->update();
 }
 
+void TCustomGridMy::setColMaxLength(int col, int length)
+{
+    if (length > 0)
+        m_colMaxLengths.insert(col, length);
+    else
+        m_colMaxLengths.remove(col);
+    if (m_editor && m_inplace.x() == col) {
+        const int held = int(m_editor->text().size());
+        m_editor->setMaxLength(length > 0 ? std::max(length, held) : 32767);
+    }
+}
+
 void TCustomGridMy::setButtonWidth(int width)
 {
     m_buttonWidth = width;
@@ -379,6 +398,7 @@ void TCustomGridMy::updateEdit()
     if (!m_editor) {
         m_editor = new TInplaceEditListMy(this);
         m_editor->setFont(font());
+        keepCharactersWhole(m_editor);
         if (m_buttonWidth > 0)
             m_editor->setButtonWidth(m_buttonWidth);
         if (m_dropDownRows > 0)
@@ -401,7 +421,11 @@ void TCustomGridMy::loadEditor()
     if (OnGetEditStyle)
         OnGetEditStyle(m_current.x(), m_current.y(), style);
     m_editor->setAlignment(editAlignment(m_current.x()));
-    m_editor->loadContents(cell(m_current.x(), m_current.y()), style);
+    const QString text = cell(m_current.x(), m_current.y());
+    // Set before the text, which a smaller limit would cut.
+    const int limit = colMaxLength(m_current.x());
+    m_editor->setMaxLength(limit > 0 ? std::max(limit, int(text.size())) : 32767);
+    m_editor->loadContents(text, style);
 }
 
 void TCustomGridMy::placeEditor()

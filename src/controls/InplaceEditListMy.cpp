@@ -83,6 +83,7 @@ void TInplaceEditListMy::reload(const QString &text)
     m_loading = true;
     setText(text);
     m_loading = false;
+    m_original = this->text();
     selectAll();
 }
 
@@ -245,6 +246,11 @@ void TInplaceEditListMy::keyPressEvent(QKeyEvent *event)
     int k = key;
     if (!m_grid->fireKeyPress(k, mods))
         return;
+    if (k == Qt::Key_Escape && mods == Qt::NoModifier && text() != m_original) {
+        setText(m_original); // written back into the cell like typing
+        selectAll();
+        return;
+    }
     if ((gridKey || k != key) && m_grid->processKey(k, mods, QString(), true))
         return;
     if (k != key)

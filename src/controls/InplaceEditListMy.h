@@ -17,7 +17,9 @@ class TPopupListMy;
 //
 // Keys: Alt+Down or Alt+Up open the list, or close it taking the selected
 // item; in the open list Enter takes the selected item into the editor and
-// Escape closes it without change.
+// Escape closes it without change. Escape in the editor takes back what was
+// typed since it came to the cell; with nothing to take back it goes on to
+// the window.
 class TInplaceEditListMy : public QLineEdit
 {
     Q_OBJECT
@@ -72,6 +74,7 @@ private:
     QToolButton *m_button;
     TPopupListMy *m_list = nullptr;
     QStringList m_items;
+    QString m_original; // the cell's text when the editor came to it
     bool m_loading = false;
 };
 

@@ -19,7 +19,6 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -237,16 +236,6 @@ bool TFrmDanJuGuanLiBase::FormCloseSelf(QString &error)
     if (!IniWriteStr(QStringLiteral("Cbb1Text"), sName, cbb1->currentText(), fIniFile))
         fail(QStringLiteral("Cbb1Text: ") + fIniFile);
     return ok;
-}
-
-void TFrmDanJuGuanLiBase::keyPressEvent(QKeyEvent *event)
-{
-    // The list is a working window, not a dialog: Escape does not close it.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    TFrmBase::keyPressEvent(event);
 }
 
 bool TFrmDanJuGuanLiBase::eventFilter(QObject *watched, QEvent *event)

@@ -109,7 +109,6 @@ protected:
     virtual void OpenDanJuXinXi(quint8 mode, const QString &lsh, bool modal) = 0;
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     ClientDataSet *Cds1;

@@ -281,6 +281,8 @@ TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(QWidget *parent) : TFrmBase(parent)
 {
     setWindowTitle(QStringLiteral("单据管理"));
     setMinimumSize(1024, 600);
+    // The list is a working window, not a dialog: Escape does not close it.
+    setClosesOnEscape(false);
     fIniFile = ZtInfo.IniFile;
     fConfigPath = ZtInfo.Path;
 

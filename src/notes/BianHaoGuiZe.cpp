@@ -95,6 +95,7 @@ void TFrmBianHaoBuiZe::tmr1Timer()
     const bool found = !rule.rows.isEmpty();
     ShowRule(found, found ? rule.value(0, u"qz").toString() : QString(),
              found ? rule.value(0, u"bhw").toString() : QString());
+    markInputSaved();
 }
 
 void TFrmBianHaoBuiZe::ShowRule(bool found, const QString &qz, const QString &bhw)

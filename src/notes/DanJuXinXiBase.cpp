@@ -25,9 +25,14 @@ constexpr qint64 kErrSaveLayout = 201104251530;
 
 } // namespace
 
-QString SaveErrorMessage(const QString &errorText)
+QString SaveErrorMessage(const QString &errorText, const QString &tooLong)
 {
     const QString e = errorText.toLower();
+    if (e.contains(u"string truncation") || e.contains(u"string right truncation")) {
+        if (tooLong.isEmpty())
+            return QStringLiteral("保存到数据库失败！有一项内容超出了数据库允许的长度，请改短后再保存。");
+        return QStringLiteral("保存到数据库失败！") + tooLong + QStringLiteral("，请改短后再保存。");
+    }
     if (e.contains(u"foreign key")) {
         if (e.contains(u"ygzl"))
             return QStringLiteral("经手人不存在！");
@@ -202,6 +207,7 @@ void TFrmDanJuXinXiBase::tmr1Timer()
         setPreviewNumber(number);
     }
     AfterDeferredStart();
+    markInputSaved();
 }
 
 void TFrmDanJuXinXiBase::setPreviewNumber(const QString &number)
@@ -254,7 +260,7 @@ bool TFrmDanJuXinXiBase::SaveToDb()
         ShowTip(QStringLiteral("保存成功！"));
         return true;
     }
-    ShowTip(SaveErrorMessage(err));
+    ShowTip(SaveErrorMessage(err, TooLongText()));
     return false;
 }
 
@@ -301,6 +307,7 @@ void TFrmDanJuXinXiBase::AfterSave()
         return;
     }
     DelSelfText();
+    markInputSaved();
     const QString number = Dm1->dmGetNewBianHao(zTbName);
     if (number.isEmpty()) {
         ShowTip(QStringLiteral("取得新单据编号失败！"));
@@ -317,6 +324,9 @@ void TFrmDanJuXinXiBase::WriteIsShowModal()
 
 void TFrmDanJuXinXiBase::done(int result)
 {
+    // Asked before the closing work, so that No leaves the window as it was.
+    if (!confirmClose(result))
+        return;
     if (!m_closed && m_shown) {
         m_closed = true;
         tmr1->stop();

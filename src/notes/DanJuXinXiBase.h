@@ -21,9 +21,10 @@ enum : quint8 {
 };
 
 // What a failed save's database text means to the person: a missing handler
-// or partner, a duplicate document number, or the text itself after
-// "保存到数据库失败！" (lower-cased, as compared).
-QString SaveErrorMessage(const QString &errorText);
+// or partner, a duplicate document number, a text too long for its column
+// (named by tooLong, the window's own finding, when it has one), or the text
+// itself after "保存到数据库失败！" (lower-cased, as compared).
+QString SaveErrorMessage(const QString &errorText, const QString &tooLong = QString());
 
 // The generic document entry window: one document with header and lines,
 // for viewing, adding or changing. A document kind derives from it and
@@ -75,6 +76,9 @@ public:
     virtual bool SetSaveSql(QStringList &SqlArr);
     // The refresh query that travels with the change.
     virtual void SetCmdSql(QStringList &SqlArr);
+    // The first entered text too long for its column, said for the person;
+    // empty when every text fits.
+    virtual QString TooLongText() const { return QString(); }
     // Prepares the controls and their word lists.
     virtual void ChuShiUi() {}
     // View mode: nothing can be edited.

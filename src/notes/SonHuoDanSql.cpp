@@ -3,6 +3,8 @@
 #include "data/My_WenBenCuLi.h"
 #include "data/SuJuKuCaoZuo.h"
 
+#include <QHash>
+
 QString LshPlaceholder()
 {
     return QStringLiteral("||L|S|H||");
@@ -81,4 +83,64 @@ QString RememberWordSql(const QString &table, const QString &word)
     return QStringLiteral("insert into ") + table + u'(' + table + QStringLiteral(") select ") + quoted +
            QStringLiteral(" from rdb$database where not exists (select 1 from ") + table + QStringLiteral(" where ") +
            table + QStringLiteral(" = ") + quoted + u')';
+}
+
+int ShdFieldLength(const QString &field)
+{
+    // The text columns of both tables, as the DDL declares them.
+    static const QHash<QString, int> lengths = {
+        {QStringLiteral("djbh"), 40}, {QStringLiteral("ddh"), 40},  {QStringLiteral("khmc"), 100},
+        {QStringLiteral("jsr"), 50},  {QStringLiteral("lry"), 50},  {QStringLiteral("bz"), 200},
+        {QStringLiteral("spmc"), 100}, {QStringLiteral("xhgg"), 100}, {QStringLiteral("dw"), 50},
+    };
+    return lengths.value(field.toLower(), 0);
+}
+
+namespace {
+
+// The limit a text exceeds in its column, 0 when it fits. The engine counts
+// characters, not UTF-16 units.
+int exceededLimit(const QString &text, const QString &field)
+{
+    const int limit = ShdFieldLength(field);
+    return limit > 0 && text.toUcs4().size() > limit ? limit : 0;
+}
+
+struct NamedText
+{
+    QString text;
+    QString field;
+    QString name;
+};
+
+QString firstTooLong(const QList<NamedText> &texts, const QString &where)
+{
+    for (const NamedText &t : texts) {
+        if (const int limit = exceededLimit(t.text, t.field))
+            return where + t.name + QStringLiteral("超过") + QString::number(limit) + QStringLiteral("个字");
+    }
+    return QString();
+}
+
+} // namespace
+
+QString ShdTooLongText(const TShdZbSql &zb, const QList<TShdCbSql> &lines, const QList<int> &rows)
+{
+    QString found = firstTooLong({{zb.Djbh, QStringLiteral("djbh"), QStringLiteral("单据编号")},
+                                  {zb.Ddh, QStringLiteral("ddh"), QStringLiteral("订单号")},
+                                  {zb.Khmc, QStringLiteral("khmc"), QStringLiteral("客户名称")},
+                                  {zb.Jsr, QStringLiteral("jsr"), QStringLiteral("经手人")},
+                                  {zb.Lry, QStringLiteral("lry"), QStringLiteral("录入员")},
+                                  {zb.Bz, QStringLiteral("bz"), QStringLiteral("备注")}},
+                                 QString());
+    for (qsizetype i = 0; i < lines.size() && found.isEmpty(); ++i) {
+        const TShdCbSql &line = lines.at(i);
+        const qsizetype row = i < rows.size() ? rows.at(i) : i + 1;
+        found = firstTooLong({{line.Spmc, QStringLiteral("spmc"), QStringLiteral("商品名称")},
+                              {line.Xhgg, QStringLiteral("xhgg"), QStringLiteral("型号规格")},
+                              {line.Dw, QStringLiteral("dw"), QStringLiteral("单位")},
+                              {line.Bz, QStringLiteral("bz"), QStringLiteral("备注")}},
+                             QStringLiteral("第") + QString::number(row) + QStringLiteral("行的"));
+    }
+    return found;
 }

@@ -49,6 +49,14 @@ struct TShdXiaoSu
     int Je = 2;
 };
 
+// The most characters a text column of shdzb or shdcb holds (field names
+// in any case: "SPMC", "bz"); 0 for a column that is not text.
+int ShdFieldLength(const QString &field);
+// The first text of a note that its column cannot hold, said for the person
+// ("第2行的商品名称超过100个字"); empty when every text fits. rows gives the
+// grid row of each line; without it lines count from 1.
+QString ShdTooLongText(const TShdZbSql &zb, const QList<TShdCbSql> &lines, const QList<int> &rows = {});
+
 // insert into <zTbName>(LSH,DJBH,…,YX) values ('||L|S|H||','||D|J|B|H||',…,1)
 QString ShdZbInsertSql(const QString &zTbName, const TShdZbSql &zb, int jeXiaoSu);
 // update <zTbName> set  djbh = …, lrsj = current_timestamp, … where lsh = '<lsh>'

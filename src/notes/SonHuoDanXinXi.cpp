@@ -108,6 +108,8 @@ QString cellText(const QVariant &value, const TColInfo_zo &col)
 TFrmSonHuoDanXinXi::TFrmSonHuoDanXinXi(QWidget *parent) : TFrmDanJuXinXiBase(parent)
 {
     setWindowTitle(QStringLiteral("送货单据信息"));
+    // Below this the grid's columns and the header fields are cut off.
+    setMinimumSize(720, 480);
     resize(820, 600);
     QWidget *panel = contentLayout()->parentWidget();
 
@@ -182,7 +184,8 @@ TFrmSonHuoDanXinXi::TFrmSonHuoDanXinXi(QWidget *parent) : TFrmDanJuXinXiBase(par
     StrGrd1->setDefaultRowHeight(24);
     StrGrd1->setOptions(TCustomGridMy::goFixedVertLine | TCustomGridMy::goFixedHorzLine | TCustomGridMy::goVertLine |
                         TCustomGridMy::goHorzLine | TCustomGridMy::goRangeSelect | TCustomGridMy::goColSizing |
-                        TCustomGridMy::goEditing | TCustomGridMy::goTabs | TCustomGridMy::goAlwaysShowEditor);
+                        TCustomGridMy::goEditing | TCustomGridMy::goTabs | TCustomGridMy::goAlwaysShowEditor |
+                        TCustomGridMy::goTabAppendsRow);
     StrGrd1->setXuHaoLieBiaoTi(QStringLiteral("序号"));
     StrGrd1->setButtonWidth(0);
     StrGrd1->setDropDownRows(8);
@@ -267,7 +270,7 @@ void TFrmSonHuoDanXinXi::ChuShiUi()
     if (rows < 2 || rows > kMaxStoredRowCount)
         rows = kDefaultRowCount;
     StrGrd1->setRowCount(rows);
-    Cbzd.FillStrGrdCol(StrGrd1);
+    FillGridColumns();
 
     DtpYeWuRiQi->setDate(Clock::today());
     CbbKeHuMinCen->setFocus();
@@ -350,7 +353,8 @@ void TFrmSonHuoDanXinXi::SetSelfReadOnly()
     StrGrd1->OnEditButtonClick = {};
     StrGrd1->setPopupMenu(nullptr);
     StrGrd1->setOptions(StrGrd1->options() & ~TCustomGridMy::Options(TCustomGridMy::goEditing) &
-                        ~TCustomGridMy::Options(TCustomGridMy::goAlwaysShowEditor));
+                        ~TCustomGridMy::Options(TCustomGridMy::goAlwaysShowEditor) &
+                        ~TCustomGridMy::Options(TCustomGridMy::goTabAppendsRow));
 }
 
 void TFrmSonHuoDanXinXi::DelSelfText()
@@ -362,6 +366,21 @@ void TFrmSonHuoDanXinXi::DelSelfText()
     StrGrd1->DelContent();
     ChkYiRuZang->setChecked(false);
     setBoxText(CbbJinSouRen, CurrentUser.Name);
+}
+
+QStringList TFrmSonHuoDanXinXi::inputState() const
+{
+    QStringList state{EdtDinDanHao->text(), DtpYeWuRiQi->date().toString(Qt::ISODate), CbbJinSouRen->currentText(),
+                      CbbKeHuMinCen->currentText(), EdtBeiZu->text()};
+    // Cells by position, so that an empty row added changes nothing.
+    for (int row = 1; row < StrGrd1->rowCount(); ++row) {
+        for (int col = 1; col < StrGrd1->colCount(); ++col) {
+            const QString text = StrGrd1->cell(col, row);
+            if (!text.isEmpty())
+                state << QString::number(col) + u',' + QString::number(row) + u'=' + text;
+        }
+    }
+    return state;
 }
 
 void TFrmSonHuoDanXinXi::FormCloseSelf()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notes/DanJuXinXiBase.h"
+#include "notes/SonHuoDanSql.h"
 
 class QAction;
 class QComboBox;
@@ -36,13 +37,25 @@ public:
     void SetSelfReadOnly() override;
     void DelSelfText() override;
 
+    QString TooLongText() const override;
+
 protected:
     void FormCloseSelf() override;
     void AfterDeferredStart() override;
+    // The note's content: header fields and the grid's cells, not the
+    // window's own settings (next start, keep adding).
+    QStringList inputState() const override;
 
 private:
     // The grid column whose title (row 0) is the text; -1 when none.
     int GridCol(const QString &title) const;
+    // Builds the grid's columns from the line layout, each text column held
+    // to the length of its database column.
+    void FillGridColumns();
+    // The header as it will be stored, and the texts of the lines with
+    // their grid rows (numbers left out).
+    TShdZbSql HeaderForSave() const;
+    QList<TShdCbSql> LineTextsForSave(QList<int> *rows) const;
     // Cell logic when the current cell is about to move to column ACol.
     void StrGrd1SelectCell(int ACol, int ARow, bool &CanSelect);
     void CellLogic(int ACol);

@@ -142,14 +142,7 @@ bool TFrmSonHuoDanXinXi::SetSaveSql(QStringList &SqlArr)
         return false;
     }
 
-    TShdZbSql zb;
-    zb.Djbh = EdtDanJuBianHao->text();
-    zb.Ddh = EdtDinDanHao->text();
-    zb.Khmc = CbbKeHuMinCen->currentText();
-    zb.Jsr = CbbJinSouRen->currentText();
-    zb.Ywrq = DtpYeWuRiQi->date();
-    zb.Lry = CurrentUser.Name;
-    zb.Bz = EdtBeiZu->text();
+    TShdZbSql zb = HeaderForSave();
     const std::optional<Decimal> djje = CellNumber(EdtDanJuJinE->text());
     // Nothing that is not an exact number reaches a statement: a note that
     // cannot be written whole is not written at all.
@@ -159,22 +152,14 @@ bool TFrmSonHuoDanXinXi::SetSaveSql(QStringList &SqlArr)
     }
     zb.Djje = *djje;
 
-    const int spmcCol = GridCol(kSpmc);
-    const int xhggCol = GridCol(kXhgg);
-    const int dwCol = GridCol(kDw);
     const int djCol = GridCol(kDj);
     const int slCol = GridCol(kSl);
     const int jeCol = GridCol(kJe);
-    const int bzCol = GridCol(kBz);
-    QList<TShdCbSql> lines;
-    for (int row = 1; row < StrGrd1->rowCount(); ++row) {
-        TShdCbSql line;
-        line.Spmc = cellOf(StrGrd1, spmcCol, row);
-        if (line.Spmc.isEmpty())
-            continue;
-        line.Xhgg = cellOf(StrGrd1, xhggCol, row);
-        line.Dw = cellOf(StrGrd1, dwCol, row);
-        line.Bz = cellOf(StrGrd1, bzCol, row);
+    QList<int> rows;
+    QList<TShdCbSql> lines = LineTextsForSave(&rows);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        TShdCbSql &line = lines[i];
+        const int row = rows.at(i);
         const std::optional<Decimal> dj = CellNumber(cellOf(StrGrd1, djCol, row));
         const std::optional<Decimal> sl = CellNumber(cellOf(StrGrd1, slCol, row));
         const std::optional<Decimal> je = CellNumber(cellOf(StrGrd1, jeCol, row));
@@ -186,12 +171,52 @@ bool TFrmSonHuoDanXinXi::SetSaveSql(QStringList &SqlArr)
         line.Dj = *dj;
         line.Sl = *sl;
         line.Je = *je;
-        lines << line;
     }
 
     const TShdXiaoSu xiaoSu{XtszInfo.DanJiaXiaoSu, XtszInfo.SuLiangXiaoSu, XtszInfo.JinEXiaoSu};
     SqlArr = ShdSaveSql(mode != djxsXiuGai, zTbName, cTbName, fLSH, zb, lines, xiaoSu);
     return true;
+}
+
+TShdZbSql TFrmSonHuoDanXinXi::HeaderForSave() const
+{
+    TShdZbSql zb;
+    zb.Djbh = EdtDanJuBianHao->text();
+    zb.Ddh = EdtDinDanHao->text();
+    zb.Khmc = CbbKeHuMinCen->currentText();
+    zb.Jsr = CbbJinSouRen->currentText();
+    zb.Ywrq = DtpYeWuRiQi->date();
+    zb.Lry = CurrentUser.Name;
+    zb.Bz = EdtBeiZu->text();
+    return zb;
+}
+
+QList<TShdCbSql> TFrmSonHuoDanXinXi::LineTextsForSave(QList<int> *rows) const
+{
+    const int spmcCol = GridCol(kSpmc);
+    const int xhggCol = GridCol(kXhgg);
+    const int dwCol = GridCol(kDw);
+    const int bzCol = GridCol(kBz);
+    QList<TShdCbSql> lines;
+    for (int row = 1; row < StrGrd1->rowCount(); ++row) {
+        TShdCbSql line;
+        line.Spmc = cellOf(StrGrd1, spmcCol, row);
+        if (line.Spmc.isEmpty())
+            continue;
+        line.Xhgg = cellOf(StrGrd1, xhggCol, row);
+        line.Dw = cellOf(StrGrd1, dwCol, row);
+        line.Bz = cellOf(StrGrd1, bzCol, row);
+        lines << line;
+        *rows << row;
+    }
+    return lines;
+}
+
+QString TFrmSonHuoDanXinXi::TooLongText() const
+{
+    QList<int> rows;
+    const QList<TShdCbSql> lines = LineTextsForSave(&rows);
+    return ShdTooLongText(HeaderForSave(), lines, rows);
 }
 
 void TFrmSonHuoDanXinXi::SetCmdSql(QStringList &SqlArr)

@@ -3,6 +3,7 @@
 
 #include "SonHuoDanXinXi.h"
 
+#include "controls/InplaceEditListMy.h"
 #include "controls/MyStringGrid2.h"
 #include "data/My_WenBenCuLi.h"
 #include "notes/SonHuoDanJiSuan.h"
@@ -44,6 +45,15 @@ int TFrmSonHuoDanXinXi::GridCol(const QString &title) const
             return col;
     }
     return -1;
+}
+
+void TFrmSonHuoDanXinXi::FillGridColumns()
+{
+    Cbzd.FillStrGrdCol(StrGrd1);
+    for (int col = 1; col < StrGrd1->colCount(); ++col) {
+        const int li = Cbzd.IndexOfCxXsm(StrGrd1->cell(col, 0));
+        StrGrd1->setColMaxLength(col, li >= 0 ? ShdFieldLength(Cbzd.ColInfos[li].DbZdm) : 0);
+    }
 }
 
 void TFrmSonHuoDanXinXi::StrGrd1SelectCell(int ACol, int, bool &CanSelect)
@@ -161,9 +171,18 @@ void TFrmSonHuoDanXinXi::StrGrd1GetPickListitems(int ACol, int, QStringList &lis
 
 void TFrmSonHuoDanXinXi::FocusCell(int col, int row)
 {
+    // The refused cell is selected with its editor open, so typing goes
+    // straight into it: the cell logic sets editing for its column, and the
+    // editor, dropped when the save left the grid, is shown again.
     StrGrd1->setFocus();
     if (col > 0)
-        StrGrd1->setCurrentCell(col, row, false);
+        StrGrd1->setCurrentCell(col, row);
+    StrGrd1->setOptions(StrGrd1->options() | TCustomGridMy::goAlwaysShowEditor);
+    StrGrd1->showEditor();
+    if (TInplaceEditListMy *editor = StrGrd1->inplaceEditor(); editor && editor->isVisible()) {
+        editor->setFocus();
+        editor->selectAll();
+    }
 }
 
 void TFrmSonHuoDanXinXi::btnJiaHangClick()

@@ -27,6 +27,6 @@ void TFrmSonHuoDanXinXi::btnLieSeZhiClick()
     if (!saved)
         return;
     StrGrd1->DelContent();
-    Cbzd.FillStrGrdCol(StrGrd1);
+    FillGridColumns();
     UpdateTotal();
 }

@@ -54,6 +54,8 @@ TFrmTonJiBase::TFrmTonJiBase(QWidget *parent) : TFrmBase(parent)
 {
     setWindowTitle(QStringLiteral("统计基础窗口"));
     setMinimumSize(1024, 600);
+    // Statements and charts are working windows: Escape does not close them.
+    setClosesOnEscape(false);
     resize(1024, 600);
     fIniFile = ZtInfo.IniFile;
     fConfigPath = ZtInfo.Path;

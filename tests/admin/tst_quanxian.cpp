@@ -143,6 +143,7 @@ void TestQuanXian::ownOperatorManagementCannotBeRemoved()
     QCOMPARE(m_host->lastMessage(), QStringLiteral("不能取消当前登录用户的“操作员管理”权限!"));
     QVERIFY(w->isVisible());
     QCOMPARE(qx(QStringLiteral("管理员")), before);
+    m_host->answers = {true}; // the refused change is thrown away
     w->close();
 
     // Another operator may lose it.
@@ -182,6 +183,7 @@ void TestQuanXian::operatorDeletedMeanwhile()
     // No window hears of a change that did not happen.
     QCOMPARE(Dm1->commandList().Count(), 0);
     QCOMPARE(m_env->count(QStringLiteral("czy")), 1);
+    m_host->answers = {true};
     w->close();
 }
 
@@ -203,7 +205,9 @@ void TestQuanXian::cancelSavesNothing()
 {
     QPointer<TFrmCaoZuoYuanQuanXianGuanLi> w = open(QStringLiteral("小王"));
     box(w, "ChkXtsz1")->setChecked(true);
+    m_host->answers = {true};
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn2")), Qt::LeftButton);
+    QCOMPARE(m_host->questions(), QStringList{DiscardInputQuestion()});
     QTRY_VERIFY(w.isNull());
     QCOMPARE(qx(QStringLiteral("小王")), QStringLiteral("0001000000010000000000001"));
     QVERIFY(m_host->messages().isEmpty());

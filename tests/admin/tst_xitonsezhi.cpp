@@ -189,7 +189,12 @@ void TestXiTonSeZhi::cancelChangesNothing()
     type(&w, "edtGsmc", QStringLiteral("不要保存"));
     child<QSpinBox>(&w, "seSlxs")->setValue(4);
     child<QCheckBox>(&w, "ChkCuangKouDuoKai")->setChecked(!XtszInfo.YxDk);
+    // The changes are thrown away only when the person says so.
     QTest::mouseClick(child<QPushButton>(&w, "btn2"), Qt::LeftButton);
+    QVERIFY(w.isVisible());
+    m_host->answers = {true};
+    QTest::mouseClick(child<QPushButton>(&w, "btn2"), Qt::LeftButton);
+    QCOMPARE(m_host->questions(), QStringList(2, DiscardInputQuestion()));
     QVERIFY(!w.isVisible());
     QVERIFY(!w.HasSave);
     QCOMPARE(XtszInfo.GonSiMin, before);

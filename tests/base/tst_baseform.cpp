@@ -4,6 +4,7 @@
 #include "base/MyPageControl.h"
 #include "data/IniCaoZuo.h"
 
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -23,6 +24,19 @@ public:
     }
 };
 
+// A window holding input to save, loaded as it opens.
+class InputWindow : public TFrmBase
+{
+public:
+    InputWindow()
+    {
+        edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("edt1"));
+        edit->setText(QStringLiteral("stored"));
+    }
+    void load() { markInputSaved(); }
+    QLineEdit *edit;
+};
 
 } // namespace
 
@@ -32,6 +46,10 @@ class TestBaseForm : public QObject
 private Q_SLOTS:
     void dialogRemembersItsSize();
     void maximisedDialogKeepsTheStoredSize();
+    void storedSizeIsTheDialogsAndNeverBelowItsMinimum();
+    void closingWithUnsavedInputAsks_data();
+    void closingWithUnsavedInputAsks();
+    void workingWindowsIgnoreEscape();
     void childWindowsGetTheirOwnTabs();
     void onlyTheActiveTabShowsItsCloseButton();
     void emptyTabNameAddsNothing();
@@ -63,6 +81,92 @@ void TestBaseForm::maximisedDialogKeepsTheStoredSize()
     w.showMaximized();
     w.close();
     QCOMPARE(IniReadInt(QStringLiteral("FormWidth"), QStringLiteral("TestSName"), ini, 0), 420);
+}
+
+void TestBaseForm::storedSizeIsTheDialogsAndNeverBelowItsMinimum()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Set.Ini"));
+    const auto stored = [&] {
+        return QSize(IniReadInt(QStringLiteral("FormWidth"), QStringLiteral("TestSName"), ini, 0),
+                     IniReadInt(QStringLiteral("FormHeight"), QStringLiteral("TestSName"), ini, 0));
+    };
+    IniWriteInt(QStringLiteral("FormWidth"), QStringLiteral("TestSName"), 700, ini);
+    IniWriteInt(QStringLiteral("FormHeight"), QStringLiteral("TestSName"), 500, ini);
+    {
+        // Opened as a tab it takes the main window's size and stores none.
+        TestMdiHost host(QSize(400, 300));
+        auto *tab = new SizedWindow(ini);
+        tab->setMinimumSize(200, 150);
+        host.addMdiChild(tab);
+        tab->close();
+    }
+    QCOMPARE(stored(), QSize(700, 500));
+    {
+        // A size below the designed minimum, from an older copy, is neither
+        // taken nor written back.
+        IniWriteInt(QStringLiteral("FormWidth"), QStringLiteral("TestSName"), 120, ini);
+        IniWriteInt(QStringLiteral("FormHeight"), QStringLiteral("TestSName"), 90, ini);
+        SizedWindow w(ini);
+        w.setMinimumSize(450, 320);
+        w.show();
+        QCOMPARE(w.size(), QSize(450, 320));
+        w.close();
+    }
+    QCOMPARE(stored(), QSize(450, 320));
+}
+
+void TestBaseForm::closingWithUnsavedInputAsks_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    for (const char *how : {"escape", "reject", "close"}) {
+        QTest::addRow("%s, nothing changed", how) << QString::fromLatin1(how) << false << false << false << true;
+        QTest::addRow("%s, changed, kept", how) << QString::fromLatin1(how) << true << false << true << false;
+        QTest::addRow("%s, changed, discarded", how) << QString::fromLatin1(how) << true << true << true << true;
+    }
+}
+
+void TestBaseForm::closingWithUnsavedInputAsks()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, changed);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    ScriptedDialogHost host;
+    host.answers = {answer};
+    InputWindow w;
+    w.show();
+    w.load();
+    if (changed)
+        w.edit->setText(QStringLiteral("typed"));
+    if (how == u"escape")
+        QTest::keyClick(w.edit, Qt::Key_Escape);
+    else if (how == u"reject")
+        w.reject();
+    else
+        w.close();
+    QCOMPARE(host.questions(), asked ? QStringList{DiscardInputQuestion()} : QStringList());
+    QCOMPARE(!w.isVisible(), closed);
+    if (!closed)
+        QCOMPARE(w.edit->text(), QStringLiteral("typed"));
+}
+
+void TestBaseForm::workingWindowsIgnoreEscape()
+{
+    struct WorkingWindow : TFrmBase
+    {
+        WorkingWindow() { setClosesOnEscape(false); }
+    } w;
+    w.show();
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+    w.close(); // the close button still closes it
+    QVERIFY(!w.isVisible());
 }
 
 void TestBaseForm::childWindowsGetTheirOwnTabs()

@@ -24,7 +24,7 @@ QStringList ScriptedDialogHost::questions() const
 {
     QStringList out;
     for (const Shown &s : shown) {
-        if (s.kind == u"question")
+        if (s.kind == u"question" || s.kind == u"question3")
             out << s.text;
     }
     return out;
@@ -65,6 +65,12 @@ bool ScriptedDialogHost::question(const QString &caption, const QString &text)
 {
     shown.append({QStringLiteral("question"), caption, text, Icon::None});
     return answers.isEmpty() ? false : answers.takeFirst();
+}
+
+DialogHost::Answer ScriptedDialogHost::questionYesNoCancel(const QString &caption, const QString &text)
+{
+    shown.append({QStringLiteral("question3"), caption, text, Icon::None});
+    return threeWayAnswers.isEmpty() ? Answer::Cancel : threeWayAnswers.takeFirst();
 }
 
 bool ScriptedDialogHost::inputText(const QString &caption, const QString &prompt, QString *value, QChar mask,

@@ -16,7 +16,7 @@ class ScriptedDialogHost : public DialogHost
 public:
     struct Shown
     {
-        QString kind; // "message", "question", "input", "open", "save", "print"
+        QString kind; // "message", "question", "question3", "input", "open", "save", "print"
         QString caption;
         QString text;
         Icon icon = Icon::None;
@@ -27,6 +27,7 @@ public:
 
     // Queues.
     QList<bool> answers;                    // question()
+    QList<Answer> threeWayAnswers;          // questionYesNoCancel(); empty answers Cancel
     QList<std::optional<QString>> inputs;   // inputText(); nullopt cancels
     QList<QString> openFiles;               // openFileName(); "" cancels
     QList<QString> saveFiles;               // saveFileName(); "" cancels
@@ -36,7 +37,7 @@ public:
     QList<Shown> shown;
 
     QStringList messages() const;   // texts of message boxes
-    QStringList questions() const;  // texts of questions
+    QStringList questions() const;  // texts of questions, Yes/No and three-way alike
     QStringList prompts() const;    // prompts of input boxes
     QString lastMessage() const;
     bool sawMessage(const QString &text) const; // exact text of a message box
@@ -44,6 +45,7 @@ public:
 
     void message(const QString &caption, const QString &text, Icon icon) override;
     bool question(const QString &caption, const QString &text) override;
+    Answer questionYesNoCancel(const QString &caption, const QString &text) override;
     bool inputText(const QString &caption, const QString &prompt, QString *value, QChar mask,
                    int maxLength) override;
     bool printDialog(QPrinter *printer) override;

@@ -3,6 +3,7 @@
 #include "controls/MyStringGrid2.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
@@ -127,6 +128,8 @@ private Q_SLOTS:
     void selectCellComesBeforeTheMove();
     void selectCellCanRefuse();
     void editorWritesAsTheUserTypes();
+    void escapeTakesBackTheCellOnly();
+    void columnLengthLimitsTheEditor();
     void ownerKeyMapping();
     void editStyleAskedEachTime();
     void pickListSizes_data();
@@ -293,14 +296,23 @@ void TestMyStringGrid::tabWraps_data()
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<bool>("backwards");
     QTest::addColumn<QPoint>("to");
+    QTest::addColumn<bool>("appends");
+    QTest::addColumn<int>("rowsAfter");
     for (bool editor : {false, true}) {
         const char *tag = editor ? " (editor)" : "";
-        QTest::addRow("next column%s", tag) << editor << QPoint(1, 1) << false << QPoint(2, 1);
-        QTest::addRow("last column to next row%s", tag) << editor << QPoint(3, 1) << false << QPoint(1, 2);
-        QTest::addRow("last cell to first data cell%s", tag) << editor << QPoint(3, 3) << false << QPoint(1, 1);
-        QTest::addRow("back one column%s", tag) << editor << QPoint(2, 2) << true << QPoint(1, 2);
-        QTest::addRow("first column back to previous row%s", tag) << editor << QPoint(1, 2) << true << QPoint(3, 1);
-        QTest::addRow("first data cell back to last cell%s", tag) << editor << QPoint(1, 1) << true << QPoint(3, 3);
+        QTest::addRow("next column%s", tag) << editor << QPoint(1, 1) << false << QPoint(2, 1) << false << 4;
+        QTest::addRow("last column to next row%s", tag) << editor << QPoint(3, 1) << false << QPoint(1, 2) << false << 4;
+        QTest::addRow("last cell to first data cell%s", tag)
+            << editor << QPoint(3, 3) << false << QPoint(1, 1) << false << 4;
+        QTest::addRow("back one column%s", tag) << editor << QPoint(2, 2) << true << QPoint(1, 2) << false << 4;
+        QTest::addRow("first column back to previous row%s", tag)
+            << editor << QPoint(1, 2) << true << QPoint(3, 1) << false << 4;
+        QTest::addRow("first data cell back to last cell%s", tag)
+            << editor << QPoint(1, 1) << true << QPoint(3, 3) << false << 4;
+        // A growing grid never wraps to its first row: past the last cell it gains a row.
+        QTest::addRow("last cell adds a row%s", tag) << editor << QPoint(3, 3) << false << QPoint(1, 4) << true << 5;
+        QTest::addRow("growing grid, next row as before%s", tag)
+            << editor << QPoint(3, 1) << false << QPoint(1, 2) << true << 4;
     }
 }
 
@@ -310,7 +322,12 @@ void TestMyStringGrid::tabWraps()
     QFETCH(QPoint, from);
     QFETCH(bool, backwards);
     QFETCH(QPoint, to);
+    QFETCH(bool, appends);
+    QFETCH(int, rowsAfter);
     EntryGrid e(4, 4, editorShown);
+    if (appends)
+        e.grid->setOptions(e.grid->options() | Opt::goTabAppendsRow);
+    e.grid->setCell(1, 1, QStringLiteral("first line"));
     QVERIFY(e.show());
     QVERIFY(e.grid->setCurrentCell(from.x(), from.y()));
     QWidget *target = e.grid;
@@ -324,6 +341,8 @@ void TestMyStringGrid::tabWraps()
     else
         QTest::keyClick(target, Qt::Key_Tab);
     QCOMPARE(QPoint(e.grid->col(), e.grid->row()), to);
+    QCOMPARE(e.grid->rowCount(), rowsAfter);
+    QCOMPARE(e.grid->cell(1, 1), QStringLiteral("first line"));
     QVERIFY(e.grid->hasFocus() || e.editor()->hasFocus()); // Tab stayed in the grid
     if (editorShown)
         QCOMPARE(e.editor()->geometry(), e.grid->cellRect(to.x(), to.y()));
@@ -413,6 +432,62 @@ void TestMyStringGrid::editorWritesAsTheUserTypes()
     QVERIFY(!e.editor()->isVisible());
     QTest::keyClicks(e.grid, QStringLiteral("9"));
     QCOMPARE(e.grid->cell(2, 2), QStringLiteral("7"));
+}
+
+void TestMyStringGrid::escapeTakesBackTheCellOnly()
+{
+    EntryGrid e(4, 4, true);
+    e.grid->setCell(1, 1, QStringLiteral("钢管"));
+    QVERIFY(e.show());
+    int escapesReachingTheWindow = 0;
+    struct Counter : QObject
+    {
+        int *count;
+        explicit Counter(int *c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+                ++*count;
+            return false;
+        }
+    } counter(&escapesReachingTheWindow);
+    e.window.installEventFilter(&counter);
+
+    e.editor()->end(false);
+    typeText(e.editor(), QStringLiteral("X"));
+    QCOMPARE(e.grid->cell(1, 1), QStringLiteral("钢管X"));
+    QTest::keyClick(e.editor(), Qt::Key_Escape);
+    QCOMPARE(e.grid->cell(1, 1), QStringLiteral("钢管")); // the typing is taken back
+    QCOMPARE(e.editor()->text(), QStringLiteral("钢管"));
+    QCOMPARE(escapesReachingTheWindow, 0);
+    // With nothing to take back, Escape is the window's.
+    QTest::keyClick(e.editor(), Qt::Key_Escape);
+    QCOMPARE(escapesReachingTheWindow, 1);
+    QCOMPARE(e.grid->cell(1, 1), QStringLiteral("钢管"));
+}
+
+void TestMyStringGrid::columnLengthLimitsTheEditor()
+{
+    EntryGrid e(4, 4, true);
+    const QString stored = QString(6, u'长');
+    e.grid->setCell(2, 1, stored);
+    e.grid->setColMaxLength(1, 3);
+    e.grid->setColMaxLength(2, 3);
+    QVERIFY(e.show());
+    typeText(e.editor(), QStringLiteral("一二三四"));
+    QCOMPARE(e.grid->cell(1, 1), QStringLiteral("一二三"));
+
+    // A character outside the BMP that does not fit whole is refused whole.
+    QVERIFY(e.grid->setCurrentCell(1, 2));
+    typeText(e.editor(), QStringLiteral("一二"));
+    const QString wide = QString::fromUcs4(U"\U00020000");
+    QTest::sendKeyEvent(QTest::Press, e.editor(), Qt::Key_unknown, wide, Qt::NoModifier);
+    QCOMPARE(e.grid->cell(1, 2), QStringLiteral("一二"));
+
+    // A longer text already stored is shown whole, never cut.
+    QVERIFY(e.grid->setCurrentCell(2, 1));
+    QCOMPARE(e.editor()->text(), stored);
+    QCOMPARE(e.grid->cell(2, 1), stored);
 }
 
 void TestMyStringGrid::ownerKeyMapping()

@@ -41,8 +41,9 @@ inline int entryGridColumn(const TMyStringGrid2 *g, const QString &title)
 }
 
 // Types `text` into the cell of the line grid under `title` in `row` through
-// its in-place editor, replacing what the cell held.
-inline void putEntryCell(TFrmSonHuoDanXinXi *w, const QString &title, int row, const QString &text)
+// its in-place editor, replacing what the cell held; the cell keeps what its
+// column allows.
+inline void typeIntoEntryCell(TFrmSonHuoDanXinXi *w, const QString &title, int row, const QString &text)
 {
     TMyStringGrid2 *g = w->StrGrd1;
     const int col = entryGridColumn(g, title);
@@ -55,5 +56,11 @@ inline void putEntryCell(TFrmSonHuoDanXinXi *w, const QString &title, int row, c
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Delete);
     TestUi::typeText(e, text);
-    QCOMPARE(g->cell(col, row), text);
+}
+
+// The same, for a text the cell takes whole.
+inline void putEntryCell(TFrmSonHuoDanXinXi *w, const QString &title, int row, const QString &text)
+{
+    typeIntoEntryCell(w, title, row, text);
+    QCOMPARE(w->StrGrd1->cell(entryGridColumn(w->StrGrd1, title), row), text);
 }

@@ -220,6 +220,8 @@ void TestBianHaoGuiZe::saveNeedsPermission()
 
 void TestBianHaoGuiZe::cancelAndEscapeWriteNothing()
 {
+    // Both ways ask before the typed prefix is thrown away.
+    m_host->answers = {true, true};
     {
         auto w = open();
         child<QLineEdit>(w.get(), "edtBhqz")->setText(QStringLiteral("SH"));
@@ -242,6 +244,7 @@ void TestBianHaoGuiZe::cancelAndEscapeWriteNothing()
     }
     QCOMPARE(rules(), QString());
     QVERIFY(m_host->messages().isEmpty());
+    QCOMPARE(m_host->questions(), QStringList(2, DiscardInputQuestion()));
 }
 
 void TestBianHaoGuiZe::failedQueryClosesWindow()

@@ -92,6 +92,12 @@ private Q_SLOTS:
     void rowsButtonsAndPopupMenu();
     void rightClickSelectsTheCell();
     void enterMovesOn();
+    void closingAsksBeforeDiscarding_data();
+    void closingAsksBeforeDiscarding();
+    void escapeInACellTakesBackThatCellOnly();
+    void enterPastTheLastRowAddsARow();
+    void cellsHeldToTheirColumnLength_data();
+    void cellsHeldToTheirColumnLength();
     void pickLists();
     void columnSettings();
     void settingsWrittenOnClose();
@@ -420,6 +426,10 @@ void TestEntryWindow::refusals()
     if (!focusTitle.isEmpty()) {
         QCOMPARE(w->StrGrd1->col(), entryGridColumn(w->StrGrd1, focusTitle));
         QCOMPARE(w->StrGrd1->row(), 2);
+        // Typing goes straight into the refused cell, replacing what it held.
+        QCOMPARE(QApplication::focusWidget(), w->StrGrd1->inplaceEditor());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        QCOMPARE(cellAt(w.get(), focusTitle, 2), QStringLiteral("7"));
     }
     // Nothing was remembered for a refused note.
     QCOMPARE(m_env->count(QStringLiteral("khmc")), 0);
@@ -704,6 +714,105 @@ void TestEntryWindow::enterMovesOn()
     QCOMPARE(w->EdtDanJuJinE->text(), QStringLiteral("4.04"));
     QCOMPARE(w->StrGrd1->col(), entryGridColumn(w->StrGrd1, QStringLiteral("金额")));
     QVERIFY(!(w->StrGrd1->options() & Opt::goAlwaysShowEditor));
+}
+
+void TestEntryWindow::closingAsksBeforeDiscarding_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    for (const char *how : {"escape", "取消", "close"}) {
+        QTest::addRow("%s, nothing typed", how) << QString::fromUtf8(how) << false << false << false << true;
+        QTest::addRow("%s, typed, kept", how) << QString::fromUtf8(how) << true << false << true << false;
+        QTest::addRow("%s, typed, discarded", how) << QString::fromUtf8(how) << true << true << true << true;
+    }
+}
+
+void TestEntryWindow::closingAsksBeforeDiscarding()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, typed);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    auto w = open(2);
+    if (typed) {
+        putLine(w.get(), 1, QStringLiteral("钢管"), QStringLiteral("5"), QStringLiteral("2"));
+        leaveRow(w.get(), 2);
+    }
+    m_host->clear();
+    m_host->answers = {answer};
+    if (how == u"escape")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else if (how == u"取消")
+        w->findChild<QPushButton *>(QStringLiteral("btnQuXiao"))->click();
+    else
+        w->close();
+    QCOMPARE(m_host->questions(), asked ? QStringList{DiscardInputQuestion()} : QStringList());
+    QCOMPARE(!w->isVisible(), closed);
+    if (!closed)
+        QCOMPARE(cellAt(w.get(), QStringLiteral("商品名称"), 1), QStringLiteral("钢管"));
+    QCOMPARE(m_env->count(QStringLiteral("shdzb")), 0);
+}
+
+void TestEntryWindow::escapeInACellTakesBackThatCellOnly()
+{
+    auto w = open(2);
+    putLine(w.get(), 1, QStringLiteral("钢管"), QStringLiteral("5"), QStringLiteral("2"));
+    leaveRow(w.get(), 2);
+    QVERIFY(w->StrGrd1->setCurrentCell(entryGridColumn(w->StrGrd1, QStringLiteral("商品名称")), 1));
+    TInplaceEditListMy *e = w->StrGrd1->inplaceEditor();
+    QVERIFY(e->hasFocus());
+    TestUi::typeText(e, QStringLiteral("角铁"));
+    m_host->clear();
+    QTest::keyClick(e, Qt::Key_Escape);
+    QVERIFY(w->isVisible());
+    QVERIFY(m_host->shown.isEmpty());
+    QCOMPARE(cellAt(w.get(), QStringLiteral("商品名称"), 1), QStringLiteral("钢管"));
+    QCOMPARE(cellAt(w.get(), QStringLiteral("数量"), 1), QStringLiteral("2"));
+}
+
+void TestEntryWindow::enterPastTheLastRowAddsARow()
+{
+    auto w = open(2);
+    TMyStringGrid2 *g = w->StrGrd1;
+    putLine(w.get(), 1, QStringLiteral("钢管"), QStringLiteral("5"), QStringLiteral("2"));
+    const int rows = g->rowCount();
+    const int last = rows - 1;
+    putCell(w.get(), QStringLiteral("商品名称"), last, QStringLiteral("角铁"));
+    QVERIFY(g->setCurrentCell(g->colCount() - 1, last));
+    QTest::keyClick(g->inplaceEditor(), Qt::Key_Return);
+    QCOMPARE(g->rowCount(), rows + 1);
+    QCOMPARE(g->row(), rows);
+    QCOMPARE(g->col(), 1);
+    // Typing goes into the new row; the first line stays as it was.
+    TestUi::typeText(QApplication::focusWidget(), QStringLiteral("新行"));
+    QCOMPARE(g->cell(1, rows), QStringLiteral("新行"));
+    QCOMPARE(cellAt(w.get(), QStringLiteral("商品名称"), 1), QStringLiteral("钢管"));
+    QCOMPARE(w->EdtDanJuJinE->text(), QStringLiteral("10.00"));
+}
+
+void TestEntryWindow::cellsHeldToTheirColumnLength_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("limit");
+    // The lengths of the columns of shdcb.
+    QTest::newRow("商品名称") << QStringLiteral("商品名称") << 100;
+    QTest::newRow("型号规格") << QStringLiteral("型号规格") << 100;
+    QTest::newRow("单位") << QStringLiteral("单位") << 50;
+    QTest::newRow("备注") << QStringLiteral("备注") << 200;
+}
+
+void TestEntryWindow::cellsHeldToTheirColumnLength()
+{
+    QFETCH(QString, title);
+    QFETCH(int, limit);
+    auto w = open(2);
+    putCell(w.get(), title, 1, QString(limit - 1, u'长'));
+    TestUi::typeText(w->StrGrd1->inplaceEditor(), QStringLiteral("尾多"));
+    QCOMPARE(cellAt(w.get(), title, 1), QString(limit - 1, u'长') + QStringLiteral("尾"));
 }
 
 void TestEntryWindow::pickLists()

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void rememberWords();
     void saveErrors_data();
     void saveErrors();
+    void truncationSaysWhichField_data();
+    void truncationSaysWhichField();
 };
 
 void TestShdSql::lineRounding_data()
@@ -252,6 +254,35 @@ void TestShdSql::saveErrors()
 {
     QFETCH(QString, error);
     QTEST(SaveErrorMessage(error), "message");
+}
+
+void TestShdSql::truncationSaysWhichField_data()
+{
+    QTest::addColumn<QString>("bz");      // the header's remark
+    QTest::addColumn<QString>("spmc");    // the product name of the line in grid row 3
+    QTest::addColumn<QString>("message");
+    QTest::newRow("line's product name") << QString() << QString(101, u'长')
+                                         << "保存到数据库失败！第3行的商品名称超过100个字，请改短后再保存。";
+    QTest::newRow("header's remark first") << QString(201, u'长') << QString(101, u'长')
+                                           << "保存到数据库失败！备注超过200个字，请改短后再保存。";
+    // Characters outside the BMP count once, as the engine counts them.
+    QTest::newRow("wide characters fit") << QString() << QString::fromUcs4(U"\U00020000").repeated(100)
+                                         << "保存到数据库失败！有一项内容超出了数据库允许的长度，请改短后再保存。";
+    QTest::newRow("exact limits fit") << QString(200, u'长') << QString(100, u'长')
+                                      << "保存到数据库失败！有一项内容超出了数据库允许的长度，请改短后再保存。";
+}
+
+void TestShdSql::truncationSaysWhichField()
+{
+    QFETCH(QString, bz);
+    QFETCH(QString, spmc);
+    TShdZbSql zb;
+    zb.Bz = bz;
+    TShdCbSql line;
+    line.Spmc = spmc;
+    const QString error = QStringLiteral("arithmetic exception, numeric overflow, or string truncation\n"
+                                         "string right truncation\nexpected length 100, actual 101");
+    QTEST(SaveErrorMessage(error, ShdTooLongText(zb, {TShdCbSql(), line}, {1, 3})), "message");
 }
 
 QTEST_GUILESS_MAIN(TestShdSql)

@@ -559,15 +559,16 @@ void TestBadInput::overLongText_data()
     cut("联系人", QStringLiteral("联系人"), 10);
     cut("账套名", QStringLiteral("账套名"), 50);
     cut("账套备注", QStringLiteral("账套备注"), 200);
+    // The grid's cells are held to their columns in the database.
+    cut("商品名称", QStringLiteral("商品名称"), 100);
+    cut("型号规格", QStringLiteral("型号规格"), 100);
+    cut("单位", QStringLiteral("单位"), 50);
+    cut("行备注", QStringLiteral("行备注"), 200);
     // No control limit: the database refuses, the program says so, nothing changes.
     auto refused = [](const char *name, const QString &place, int column) {
         QTest::addRow("%s / one beyond its column of %d", name, column)
             << place << Reliability::hostileTextOfCharacters(column + 1) << QString();
     };
-    refused("商品名称", QStringLiteral("商品名称"), 100);
-    refused("型号规格", QStringLiteral("型号规格"), 100);
-    refused("单位", QStringLiteral("单位"), 50);
-    refused("行备注", QStringLiteral("行备注"), 200);
     refused("常用词", QStringLiteral("常用词"), 100);
     refused("操作员名", QStringLiteral("操作员名"), 50);
     // A search value longer than any stored text finds nothing and harms nothing.
@@ -583,7 +584,7 @@ void TestBadInput::overLongText()
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     // Controls with a limit keep what fits, and exactly that is stored.
-    if (place == u"订单号" || place == u"经手人" || place == u"客户名称" || place == u"备注") {
+    if (place == u"订单号" || place == u"经手人" || place == u"客户名称" || place == u"备注" || isEntryPlace(place)) {
         inEntryWindow(place, typed, stored);
         QCOMPARE(m_heldByControl, stored);
         return;
@@ -604,18 +605,6 @@ void TestBadInput::overLongText()
         child<QPushButton>(&w, "btn1")->click();
         QVERIFY2(w.HasSave, qPrintable(m_host->lastMessage()));
         QCOMPARE(one(company ? QStringLiteral("select gsm from xtsz") : QStringLiteral("select lxr from xtsz")), stored);
-        return;
-    }
-    if (isEntryPlace(place)) {
-        const QString message = saveNote(place, typed);
-        QVERIFY2(message.startsWith(QStringLiteral("保存到数据库失败！")), qPrintable(message));
-        QCOMPARE(m_env->count(QStringLiteral("shdzb")), 0);
-        QCOMPARE(m_env->count(QStringLiteral("shdcb")), 0);
-        // Words are remembered before the save and stay even when it fails;
-        // the one too long for its list is refused there too.
-        const QString words[] = {QStringLiteral("spmc"), QStringLiteral("xhgg"), QStringLiteral("cydw")};
-        for (const QString &table : words)
-            QCOMPARE(m_env->count(table, QStringLiteral("where char_length(") + table + QStringLiteral(") > 50")), 0);
         return;
     }
     if (place == u"常用词") {
@@ -913,13 +902,14 @@ QString TestBadInput::saveNote(const QString &place, const QString &typed, QStri
         header(w->EdtDinDanHao, place, QString());
     if (place == u"备注")
         header(w->EdtBeiZu, place, QString());
-    putCell(w.get(), QStringLiteral("商品名称"), 1, place == u"商品名称" ? typed : QStringLiteral("钢管"));
+    putCell(w.get(), QStringLiteral("商品名称"), 1, QStringLiteral("钢管"));
     putCell(w.get(), QStringLiteral("单价"), 1, QStringLiteral("2"));
     putCell(w.get(), QStringLiteral("数量"), 1, QStringLiteral("3"));
-    if (place == u"型号规格" || place == u"单位")
-        putCell(w.get(), place, 1, typed);
-    if (place == u"行备注")
-        putCell(w.get(), QStringLiteral("备注"), 1, typed);
+    if (place == u"商品名称" || place == u"型号规格" || place == u"单位" || place == u"行备注") {
+        const QString title = place == u"行备注" ? QStringLiteral("备注") : place;
+        typeIntoEntryCell(w.get(), title, 1, typed);
+        m_heldByControl = w->StrGrd1->cell(entryGridColumn(w->StrGrd1, title), 1);
+    }
     m_host->clear();
     w->findChild<QPushButton *>(QStringLiteral("btnBaoCun"))->click();
     if (lsh)

@@ -387,7 +387,10 @@ void TestFaults::logCannotBeWritten()
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     // A save the database refuses is still reported, and logged nowhere.
-    const QString message = saveNote(QString(101, u'长'));
+    // (The grid holds names to their column, so a rule of this database's
+    // own does the refusing.)
+    m_env->exec(QStringLiteral("alter table shdcb add constraint ck_short_names check (char_length(spmc) < 50)"));
+    const QString message = saveNote(QString(60, u'长'));
     QVERIFY2(message.startsWith(QStringLiteral("保存到数据库失败！")), qPrintable(message));
     QCOMPARE(m_env->count(QStringLiteral("shdzb")), 0);
     // So is an error box of the program's own.

@@ -234,21 +234,25 @@ void TestDesignerWindow::fieldDroppedMovedRestyledSavedPrintsAtItsNewPlace()
 
 void TestDesignerWindow::closingAsksAboutUnsavedChanges_data()
 {
+    using Answer = DialogHost::Answer;
     QTest::addColumn<bool>("change");
-    QTest::addColumn<bool>("answer");
+    QTest::addColumn<Answer>("answer");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("fileChanged");
-    QTest::newRow("no change: no question") << false << false << false << false;
-    QTest::newRow("change, not saved") << true << false << true << false;
-    QTest::newRow("change, saved") << true << true << true << true;
+    QTest::addColumn<bool>("staysOpen");
+    QTest::newRow("no change: no question") << false << Answer::No << false << false << false;
+    QTest::newRow("change, not saved") << true << Answer::No << true << false << false;
+    QTest::newRow("change, saved") << true << Answer::Yes << true << true << false;
+    QTest::newRow("change, back to the design") << true << Answer::Cancel << true << false << true;
 }
 
 void TestDesignerWindow::closingAsksAboutUnsavedChanges()
 {
     QFETCH(bool, change);
-    QFETCH(bool, answer);
+    QFETCH(DialogHost::Answer, answer);
     QFETCH(bool, asked);
     QFETCH(bool, fileChanged);
+    QFETCH(bool, staysOpen);
     const QByteArray before = DesignerTest::md5Of(m_path);
     const ReportTemplate loaded = m_report.reportTemplate();
     if (change) {
@@ -257,15 +261,20 @@ void TestDesignerWindow::closingAsksAboutUnsavedChanges()
         QTest::keyClick(m_window->canvas(), Qt::Key_Left);
         QVERIFY(m_window->document()->isModified());
     }
-    m_host->answers = {answer};
+    m_host->threeWayAnswers = {answer};
     action("actClose")->trigger();
     QCOMPARE(m_host->questions(), asked ? QStringList{QStringLiteral("模板已修改，是否保存？")} : QStringList());
-    QVERIFY(!m_window->isVisible());
-    QCOMPARE(m_window->result(), int(QDialog::Rejected));
+    QCOMPARE(m_window->isVisible(), staysOpen);
     QCOMPARE(DesignerTest::md5Of(m_path) != before, fileChanged);
     QCOMPARE(m_window->savedOnce(), fileChanged);
     // The report holds what the file holds.
     QCOMPARE(m_report.reportTemplate() == loaded, !fileChanged);
+    if (staysOpen) {
+        // The change is still there to be saved.
+        QVERIFY(m_window->document()->isModified());
+        return;
+    }
+    QCOMPARE(m_window->result(), int(QDialog::Rejected));
     if (fileChanged) {
         Report again;
         QVERIFY(again.loadFromFile(m_path));

@@ -179,6 +179,23 @@ bool QtDialogHost::question(const QString &caption, const QString &text)
     return box.clickedButton() == yes;
 }
 
+DialogHost::Answer QtDialogHost::questionYesNoCancel(const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, activeParent());
+    QPushButton *yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    // Escape and the title bar's close button go back, never discard.
+    box.setEscapeButton(cancel);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    makeRoomForTitle(box);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return Answer::Yes;
+    return box.clickedButton() == no ? Answer::No : Answer::Cancel;
+}
+
 bool QtDialogHost::inputText(const QString &caption, const QString &prompt, QString *value, QChar mask,
                              int maxLength)
 {

@@ -13,12 +13,16 @@ class DialogHost
 {
 public:
     enum class Icon { None, Information, Error };
+    enum class Answer { Yes, No, Cancel };
 
     virtual ~DialogHost() = default;
 
     virtual void message(const QString &caption, const QString &text, Icon icon) = 0;
     // Yes/No question; true for Yes.
     virtual bool question(const QString &caption, const QString &text) = 0;
+    // 是/否/取消 question, for a choice that may also be put off (closing
+    // with unsaved changes: save, discard, or go back).
+    virtual Answer questionYesNoCancel(const QString &caption, const QString &text) = 0;
     // One-line input; writes *value back and returns true only when confirmed.
     // mask: 0 for none; maxLength: 0 for none.
     virtual bool inputText(const QString &caption, const QString &prompt, QString *value, QChar mask,
@@ -59,6 +63,7 @@ class QtDialogHost : public DialogHost
 public:
     void message(const QString &caption, const QString &text, Icon icon) override;
     bool question(const QString &caption, const QString &text) override;
+    Answer questionYesNoCancel(const QString &caption, const QString &text) override;
     bool inputText(const QString &caption, const QString &prompt, QString *value, QChar mask,
                    int maxLength) override;
     bool printDialog(QPrinter *printer) override;

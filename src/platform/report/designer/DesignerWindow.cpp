@@ -463,9 +463,15 @@ bool DesignerWindow::mayClose()
     m_panel->applyText();
     if (!m_doc->isModified())
         return true;
-    if (dialogHost().question(kCaption, QStringLiteral("模板已修改，是否保存？")))
+    switch (dialogHost().questionYesNoCancel(kCaption, QStringLiteral("模板已修改，是否保存？"))) {
+    case DialogHost::Answer::Yes:
         return save();
-    return true;
+    case DialogHost::Answer::No:
+        return true;
+    case DialogHost::Answer::Cancel:
+        break;
+    }
+    return false; // back to the design
 }
 
 void DesignerWindow::reject()

@@ -35,7 +35,8 @@ public:
     bool save();
     bool savedOnce() const { return m_savedOnce; }
 
-    // Closing with unsaved changes asks whether to save them first.
+    // Closing with unsaved changes asks whether to save them first: 是 saves
+    // and closes, 否 closes without saving, 取消 stays in the design.
     void reject() override;
 
 protected:
