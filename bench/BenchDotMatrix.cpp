@@ -82,7 +82,7 @@ void benchDotMatrix(BenchContext &ctx)
     ShdZbzdSetPro(zbzd);
     ShdCbzdSetPro(cbzd);
     const QStringList sql{noteByLshSql(zbzd, QStringLiteral("shdzb"), lsh),
-                          noteByLshSql(cbzd, QStringLiteral("shdcb"), lsh) + QStringLiteral(" order by xh")};
+                          noteLinesSql(cbzd, QStringLiteral("shdcb"), lsh)};
     printerHost().setCurrentPrinterName(kQueue);
     qint64 bytes = 0;
     // Sends `notes` direct prints and waits for their jobs' last bytes.

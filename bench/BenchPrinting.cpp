@@ -101,7 +101,7 @@ void benchNotePdf(BenchContext &ctx)
     ShdZbzdSetPro(zbzd);
     ShdCbzdSetPro(cbzd);
     const QStringList sql{noteByLshSql(zbzd, QStringLiteral("shdzb"), lsh),
-                          noteByLshSql(cbzd, QStringLiteral("shdcb"), lsh) + QStringLiteral(" order by xh")};
+                          noteLinesSql(cbzd, QStringLiteral("shdcb"), lsh)};
     const QString pdf = ctx.workDir + QStringLiteral("/note.pdf");
     double prepareMs = 0;
     double pdfMs = 0;
