@@ -116,10 +116,15 @@ void TFrmDanJuGuanLiBase::CmdAdded(const TCommandInfo &Cmd)
 
 void TFrmDanJuGuanLiBase::CmdChanged(const TCommandInfo &Cmd)
 {
-    // Also while searching: a row the person just settled, voided or printed
-    // must not keep its old flags after "…成功！".
     if (!Cds1->isActive() || Cds1->isEmpty())
         return;
+    // While searching, the search is read again: a row the person just
+    // settled, voided or printed must not keep its old flags after "…成功！",
+    // and one that no longer matches leaves the result and its count.
+    if (m_searching) {
+        LoadPageKeeping(currentLsh());
+        return;
+    }
     DataPacket packet;
     if (!CmdRow(Cmd, packet, kErrPacket))
         return;

@@ -144,7 +144,7 @@ private Q_SLOTS:
     void linesAreFreshInStoredOrderOrNone();
     void followsChangesMadeElsewhere();
     void deletionKeepsPagesTrue();
-    void searchFollowsChangesButNotAdditions();
+    void searchFollowsChanges();
     void noteAddedHereIsAppendedWithItsLines();
     void entryWindowOpensModally();
     void modifyingAPrintedNoteIsRefused();
@@ -683,7 +683,7 @@ void TestSonHuoDanGuanLi::followsChangesMadeElsewhere()
     QVERIFY(cds(w.get())->locate(u"lsh", {lshOf(120)}));
 }
 
-void TestSonHuoDanGuanLi::searchFollowsChangesButNotAdditions()
+void TestSonHuoDanGuanLi::searchFollowsChanges()
 {
     addNotes(60);
     auto w = open();
@@ -694,24 +694,43 @@ void TestSonHuoDanGuanLi::searchFollowsChangesButNotAdditions()
     QCOMPARE(status(w.get()), QStringLiteral("共30条. 50条/页.共1页第1页.当前页：30条"));
 
     QString error;
+    // Added: not appended to the search result.
     TCommandInfo added(1134, QStringLiteral("shdzb"));
     QVERIFY(Dm1->dmExcSql({QStringLiteral("insert into shdzb(lsh, djbh, khmc, jsr, lry, ywrq) values "
                                           "('20240331000000001', 'No.X', '客户A', '管理员', '管理员', '2024-3-31')")},
                           QStringList{QStringLiteral("select * from shdzb where lsh = '20240331000000001'")}, error,
                           added, 12));
+    waitForDispatch();
+    QCOMPARE(cds(w.get())->rowCount(), 30);
+    QVERIFY(!cds(w.get())->locate(u"djbh", {QStringLiteral("No.X")}));
+
+    // Changed: the search is read again, so the row shows the change (and
+    // the note added meanwhile, which matches, joins the result).
     TCommandInfo changed(1135, QStringLiteral("shdzb"));
     QVERIFY(Dm1->dmExcSql({QStringLiteral("update shdzb set bz = 'x' where lsh = '") + lshOf(59) + u'\''},
                           QStringList{QStringLiteral("select * from shdzb where lsh = '") + lshOf(59) + u'\''}, error,
                           changed, 2));
+    waitForDispatch();
+    QVERIFY(cds(w.get())->locate(u"lsh", {lshOf(59)}));
+    QCOMPARE(cds(w.get())->fieldValue(u"bz").toString(), QStringLiteral("x"));
+    QCOMPARE(status(w.get()), QStringLiteral("共31条. 50条/页.共1页第1页.当前页：31条"));
+
+    // Deleted: off the page and out of the count.
     TCommandInfo deleted(1136, QStringLiteral("shdzb"), lshOf(57));
     QVERIFY(Dm1->dmDjSc(14, deleted, QStringLiteral("shdzb"), lshOf(57), error));
     waitForDispatch();
-    QCOMPARE(cds(w.get())->rowCount(), 29);
-    QVERIFY(!cds(w.get())->locate(u"djbh", {QStringLiteral("No.X")}));
-    // A change the person made while searching shows on its row.
-    QVERIFY(cds(w.get())->locate(u"lsh", {lshOf(59)}));
-    QCOMPARE(cds(w.get())->fieldValue(u"bz").toString(), QStringLiteral("x"));
+    QCOMPARE(cds(w.get())->rowCount(), 30);
+    QCOMPARE(status(w.get()), QStringLiteral("共30条. 50条/页.共1页第1页.当前页：30条"));
+
+    // A change that takes a note out of the search takes it off the page.
+    const QString leaving = lshOf(55);
+    QVERIFY(Dm1->dmExcSql({QStringLiteral("update shdzb set khmc = '客户B' where lsh = '") + leaving + u'\''},
+                          QStringList{QStringLiteral("select * from shdzb where lsh = '") + leaving + u'\''}, error,
+                          changed, 2));
+    waitForDispatch();
+    QVERIFY(!cds(w.get())->locate(u"lsh", {leaving}));
     QCOMPARE(status(w.get()), QStringLiteral("共29条. 50条/页.共1页第1页.当前页：29条"));
+    m_env->exec(QStringLiteral("update shdzb set khmc = '客户A' where lsh = '") + leaving + u'\'');
 
     // Several changed while searching: the search result is read again.
     TCommandInfo several(1137, QStringLiteral("shdzb"));
