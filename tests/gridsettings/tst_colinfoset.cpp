@@ -1,3 +1,4 @@
+#include "ChildByName.h"
 #include "ScriptedDialogHost.h"
 #include "controls/MyStringGrid.h"
 #include "data/LbzdSetPro.h"
@@ -9,6 +10,8 @@
 #include <QTest>
 
 #include <memory>
+
+using TestUi::child;
 
 namespace {
 
@@ -69,14 +72,6 @@ private:
     // The list rows below the titles as "number|caption|alignment|mode".
     QStringList rows(QWidget *w);
 
-    template <typename T>
-    T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QLatin1StringView(name));
-        if (!c)
-            qFatal("missing %s", name);
-        return c;
-    }
 
     ScriptedDialogHost *m_host = nullptr;
 };

@@ -1,3 +1,4 @@
+#include "ChildByName.h"
 #include "ScriptedDialogHost.h"
 #include "controls/InplaceEditListMy.h"
 #include "controls/MyStringGrid.h"
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <memory>
+
+using TestUi::child;
 
 namespace {
 
@@ -63,14 +66,6 @@ private:
     // add:<caption>, row:<n>, up, down, remove, dir:<升|降> (the selected row).
     void run(QWidget *w, const QString &steps);
 
-    template <typename T>
-    T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QLatin1StringView(name));
-        if (!c)
-            qFatal("missing %s", name);
-        return c;
-    }
 
     ScriptedDialogHost *m_host = nullptr;
 };

@@ -2,6 +2,7 @@
 // fresh account set; changes reach it through the data module's own dispatch
 // timer.
 
+#include "ChildByName.h"
 #include "../notes/PrintTestUtil.h"
 #include "PdfPrinterHost.h"
 #include "ScriptedDialogHost.h"
@@ -42,6 +43,8 @@
 
 #include <functional>
 #include <memory>
+
+using TestUi::child;
 
 namespace {
 
@@ -168,14 +171,6 @@ private:
     void waitForDispatch();
     void setRights(const QString &rights);
 
-    template <typename T>
-    T *child(QObject *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QLatin1StringView(name));
-        if (!c)
-            qFatal("missing %s", name);
-        return c;
-    }
     ClientDataSet *cds(QObject *w) { return child<ClientDataSet>(w, "Cds1"); }
     ClientDataSet *lines(QObject *w) { return child<ClientDataSet>(w, "CdsCb"); }
     QString status(QObject *w)

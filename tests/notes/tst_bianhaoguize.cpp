@@ -1,3 +1,4 @@
+#include "ChildByName.h"
 #include "ScriptedDialogHost.h"
 #include "TestEnvironment.h"
 #include "data/SuJuKuCaoZuo.h"
@@ -13,6 +14,8 @@
 #include <QTimer>
 
 #include <memory>
+
+using TestUi::child;
 
 class TestBianHaoGuiZe : public QObject
 {
@@ -37,14 +40,6 @@ private:
     void addRule(const QString &stm, const QString &qz, const QString &bhw);
     QString rules();
 
-    template <typename T>
-    T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QLatin1StringView(name));
-        if (!c)
-            qFatal("missing %s", name);
-        return c;
-    }
     QString fields(QWidget *w)
     {
         QStringList texts{child<QLineEdit>(w, "edtBhqz")->text()};
