@@ -7,10 +7,7 @@
 #include "BenchSetup.h"
 
 #include "../tests/common/EscpPrinter.h"
-#include "data/LbzdSetPro.h"
 #include "data/SuJuMuKuai.h"
-#include "data/ZoCols.h"
-#include "manage/DanJuGuanLiSql.h"
 #include "notes/MuBanKu.h"
 #include "notes/SonHuoDanDaYin.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -20,8 +17,6 @@
 #include <QProcess>
 
 #include <memory>
-
-QString benchAddNote(int count, QDate day);
 
 namespace {
 
@@ -77,12 +72,7 @@ void benchDotMatrix(BenchContext &ctx)
                                                         : printer.errorString()));
         return;
     }
-    TCols_zo zbzd;
-    TCols_zo cbzd;
-    ShdZbzdSetPro(zbzd);
-    ShdCbzdSetPro(cbzd);
-    const QStringList sql{noteByLshSql(zbzd, QStringLiteral("shdzb"), lsh),
-                          noteLinesSql(cbzd, QStringLiteral("shdcb"), lsh)};
+    const QStringList sql = benchNoteReadSql(lsh);
     printerHost().setCurrentPrinterName(kQueue);
     qint64 bytes = 0;
     // Sends `notes` direct prints and waits for their jobs' last bytes.

@@ -49,6 +49,11 @@ struct BenchContext
     void add(const PathResult &r);
 };
 
+// A stored note of `count` lines on `day`; its serial number, empty on failure.
+QString benchAddNote(int count, QDate day);
+// A note as the print flow reads it: header, and lines in entered order.
+QList<QString> benchNoteReadSql(const QString &lsh);
+
 // The groups of paths, each adding its lines to ctx.results.
 void benchList(BenchContext &ctx);
 void benchNotes(BenchContext &ctx);

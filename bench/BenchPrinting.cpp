@@ -28,7 +28,6 @@
 QDate statementMonthStart(QDate lastDay);
 bool prepareStatement(TFrmDanJuTonJiBase &w, QDate from, QDate to);
 
-// A stored note of `count` lines on `day`; its serial number, empty on failure.
 QString benchAddNote(int count, QDate day)
 {
     Clock::setFixed(QDateTime(day, QTime(23, 59, 59)));
@@ -65,6 +64,15 @@ QString benchAddNote(int count, QDate day)
     return ok ? lsh : QString();
 }
 
+QList<QString> benchNoteReadSql(const QString &lsh)
+{
+    TCols_zo zbzd;
+    TCols_zo cbzd;
+    ShdZbzdSetPro(zbzd);
+    ShdCbzdSetPro(cbzd);
+    return {noteByLshSql(zbzd, QStringLiteral("shdzb"), lsh), noteLinesSql(cbzd, QStringLiteral("shdcb"), lsh)};
+}
+
 namespace {
 
 QString extractTemplate(const QString &kind, const QString &name, const QString &file)
@@ -95,13 +103,7 @@ void benchNotePdf(BenchContext &ctx)
         ctx.add(failed(name, QStringLiteral("no note or no template")));
         return;
     }
-    // The note as the print flow reads it: header, and lines in entered order.
-    TCols_zo zbzd;
-    TCols_zo cbzd;
-    ShdZbzdSetPro(zbzd);
-    ShdCbzdSetPro(cbzd);
-    const QStringList sql{noteByLshSql(zbzd, QStringLiteral("shdzb"), lsh),
-                          noteLinesSql(cbzd, QStringLiteral("shdcb"), lsh)};
+    const QStringList sql = benchNoteReadSql(lsh);
     const QString pdf = ctx.workDir + QStringLiteral("/note.pdf");
     double prepareMs = 0;
     double pdfMs = 0;

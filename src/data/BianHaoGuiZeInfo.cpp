@@ -87,17 +87,27 @@ QString numberingRuleSql(const QString &key)
     return QStringLiteral("select * from bhgz where stm = ") + QuotedStr(key);
 }
 
-QString lastNumberSql(const TBianHaoGuiZeInfo &rule, const QString &table, QDate date)
+namespace {
+
+// "select djbh from <table> where djbh starting with '<base>' and
+// CHAR_LENGTH(djbh) <comparison> <width>": the numbers of the period whose
+// length compares so with the rule's full width. "starting with" rather than
+// LIKE: a "%" or "_" typed into a prefix is a plain character here, so numbers
+// of other prefixes never count; a literal still lets the engine walk the
+// djbh index. CHAR_LENGTH counts characters, not UTF-16 units.
+QString periodNumbersSql(const TBianHaoGuiZeInfo &rule, const QString &table, QDate date, QStringView comparison)
 {
     const QString base = numberBase(rule, date);
-    // CHAR_LENGTH counts characters, not UTF-16 units.
     const qsizetype width = QStringView(base).toUcs4().size() + rule.Sun;
-    // "starting with" rather than LIKE: a "%" or "_" typed into a prefix is a
-    // plain character here, so numbers of other prefixes never count. A literal
-    // still lets the engine walk the djbh index.
     return QStringLiteral("select djbh from ") + table + QStringLiteral(" where djbh starting with ") + QuotedStr(base)
-           + QStringLiteral(" and CHAR_LENGTH(djbh) = ") + QString::number(width)
-           + QStringLiteral(" order by djbh desc rows 1 to 1");
+           + QStringLiteral(" and CHAR_LENGTH(djbh) ") + comparison + u' ' + QString::number(width);
+}
+
+} // namespace
+
+QString lastNumberSql(const TBianHaoGuiZeInfo &rule, const QString &table, QDate date)
+{
+    return periodNumbersSql(rule, table, date, u"=") + QStringLiteral(" order by djbh desc rows 1 to 1");
 }
 
 namespace {
@@ -127,11 +137,8 @@ qint64 sequenceCapacity(const TBianHaoGuiZeInfo &rule)
 
 QString longerNumbersSql(const TBianHaoGuiZeInfo &rule, const QString &table, QDate date)
 {
-    const QString base = numberBase(rule, date);
-    const qsizetype width = QStringView(base).toUcs4().size() + rule.Sun;
     // Longest first: a longer sequence without leading zeros is the larger one.
-    return QStringLiteral("select djbh from ") + table + QStringLiteral(" where djbh starting with ") + QuotedStr(base)
-           + QStringLiteral(" and CHAR_LENGTH(djbh) > ") + QString::number(width)
+    return periodNumbersSql(rule, table, date, u">")
            + QStringLiteral(" order by CHAR_LENGTH(djbh) desc, djbh desc rows 1 to 100");
 }
 
